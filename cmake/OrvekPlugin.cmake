@@ -1,0 +1,50 @@
+# orvek_library(TARGET <name> OUTPUT <file name without .dll>
+#               SOURCES ... [TABLE <string table .rc>] [EXPORTS <decorated names> ...]
+#               [LINK ...])
+#
+# Builds one library of the system as "<OUTPUT>.dll" in build/bin. The string
+# table (if any) becomes a data section of the library; the export list is the
+# table's symbols plus EXPORTS, and the version script hides everything else.
+function(orvek_library)
+  cmake_parse_arguments(ARG "" "TARGET;OUTPUT;TABLE" "SOURCES;EXPORTS;LINK" ${ARGN})
+  set(gen_dir ${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}_gen)
+  set(map_file ${gen_dir}/exports.map)
+  set(table_source ${gen_dir}/string_table.cpp)
+  set(tool_args --map ${map_file} --source ${table_source})
+  set(depends orvek-strtab)
+  if(ARG_TABLE)
+    get_filename_component(table_path ${ARG_TABLE} ABSOLUTE)
+    list(APPEND tool_args --table ${table_path})
+    list(APPEND depends ${table_path})
+  endif()
+  foreach(sym ${ARG_EXPORTS})
+    list(APPEND tool_args --export ${sym})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${map_file} ${table_source}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${gen_dir}
+    COMMAND orvek-strtab ${tool_args}
+    DEPENDS ${depends}
+    COMMENT "String table and export list of ${ARG_OUTPUT}.dll"
+    VERBATIM)
+  add_library(${ARG_TARGET} SHARED ${ARG_SOURCES} ${table_source})
+  set_target_properties(${ARG_TARGET} PROPERTIES
+    OUTPUT_NAME ${ARG_OUTPUT} PREFIX "" SUFFIX ".dll"
+    CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS ${map_file})
+  target_link_options(${ARG_TARGET} PRIVATE
+    -Wl,--version-script=${map_file} -Wl,--no-undefined)
+  target_link_libraries(${ARG_TARGET} PRIVATE orvek_host orvek_platform ${ARG_LINK})
+endfunction()
+
+# orvek_test(TARGET <name> SOURCES ... [LINK ...])
+# A GoogleTest program in build/bin, registered with CTest.
+function(orvek_test)
+  cmake_parse_arguments(ARG "" "TARGET" "SOURCES;LINK" ${ARGN})
+  add_executable(${ARG_TARGET} ${ARG_SOURCES})
+  target_link_libraries(${ARG_TARGET} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${ARG_TARGET} PRIVATE
+    ORVEK_TESTDATA_DIR="${ORVEK_TESTDATA_DIR}" ORVEK_BIN_DIR="${ORVEK_BIN_DIR}")
+  gtest_discover_tests(${ARG_TARGET} WORKING_DIRECTORY ${ORVEK_BIN_DIR}
+    DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ORVEK_WINDOWS_DIR=${CMAKE_BINARY_DIR}/windows")
+endfunction()

@@ -1,0 +1,23 @@
+// What tests may ask the layer about its own bookkeeping.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// Number of GetProcAddress calls for this exact name (as the caller spelled
+// it) since the program started or the counts were reset.
+size_t ProcLookupCount(const std::string& name);
+void ResetProcLookupCounts();
+
+// Number of LoadLibraryA attempts with exactly this name, whether found or not.
+size_t LoadAttemptCount(const std::string& name);
+
+// Successful LoadLibraryA calls that returned the module with this file name
+// (its base name, such as "OrvekSetupDebug.dll").
+size_t ModuleOpenCount(const std::string& baseName);
+
+// Reference count of a loaded module (0 when the handle is not loaded).
+size_t ModuleLoadCount(const std::string& fileNameOrPath);
+
+}  // namespace platform

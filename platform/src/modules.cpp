@@ -1,0 +1,240 @@
+// Library loading with the Windows rules the system relies on, over dlopen.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <link.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <platform_paths.h>
+#include <platform_testing.h>
+#include <windows.h>
+
+namespace {
+
+struct Module {
+  uint32_t handle = 0;
+  void* dl = nullptr;
+  std::string path;      // resolved file path
+  std::string baseName;  // file name without folder
+  size_t refs = 0;
+};
+
+struct ModuleTable {
+  std::vector<Module> modules;
+  uint32_t nextHandle = 0x00010000;
+  std::map<std::string, size_t> lookups;
+  std::map<std::string, size_t> attempts;
+  std::map<std::string, size_t> opens;
+};
+
+ModuleTable& Table() {
+  static ModuleTable* table = new ModuleTable;  // lives until exit: modules unload late
+  return *table;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsFile(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// A file in the folder whose name matches without regard to case, as Windows
+// file names do; the exact name is tried first.
+std::string FindInFolder(const std::string& folder, const std::string& name) {
+  std::string dir = folder.empty() ? "." : folder;
+  std::string exact = dir + (dir.back() == '/' ? "" : "/") + name;
+  if (IsFile(exact)) return exact;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return "";
+  std::string found;
+  while (dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = dir + (dir.back() == '/' ? "" : "/") + e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+std::string ResolveLibrary(std::string name) {
+  size_t slash = name.rfind('/');
+  std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (!file.empty() && file.back() == '.') {
+    name.pop_back();  // a trailing dot means "no extension, add none"
+  } else if (file.find('.') == std::string::npos) {
+    name += ".dll";
+  }
+  if (slash != std::string::npos) {
+    return FindInFolder(name.substr(0, slash + 1), name.substr(slash + 1));
+  }
+  std::vector<std::string> folders = {platform::ProgramFolder()};
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd)) folders.push_back(cwd);
+  if (const char* path = std::getenv("PATH")) {
+    std::string all = path;
+    size_t start = 0;
+    while (start <= all.size()) {
+      size_t end = all.find(':', start);
+      if (end == std::string::npos) end = all.size();
+      if (end > start) folders.push_back(all.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  for (const std::string& folder : folders) {
+    std::string found = FindInFolder(folder, name);
+    if (!found.empty()) return found;
+  }
+  return "";
+}
+
+Module* FindByHandle(HMODULE h) {
+  uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h));
+  if (value == 0) return nullptr;
+  for (Module& m : Table().modules)
+    if (m.handle == value) return &m;
+  return nullptr;
+}
+
+HMODULE AsHandle(uint32_t value) { return reinterpret_cast<HMODULE>(static_cast<uintptr_t>(value)); }
+
+}  // namespace
+
+extern "C" HMODULE WINAPI LoadLibraryA(LPCSTR name) {
+  if (!name || !*name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  ModuleTable& table = Table();
+  ++table.attempts[name];
+  std::string native = platform::NativePath(name);
+  std::string path = ResolveLibrary(native);
+  if (path.empty()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  char real[PATH_MAX];
+  if (realpath(path.c_str(), real)) path = real;
+  for (Module& m : table.modules) {
+    if (m.path == path) {
+      ++m.refs;
+      ++table.opens[m.baseName];
+      return AsHandle(m.handle);
+    }
+  }
+  void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!dl) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  Module m;
+  m.handle = table.nextHandle;
+  table.nextHandle += 0x00010000;
+  m.dl = dl;
+  m.path = path;
+  m.baseName = BaseName(path);
+  m.refs = 1;
+  table.modules.push_back(m);
+  ++table.opens[m.baseName];
+  return AsHandle(m.handle);
+}
+
+extern "C" FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
+  if (!name) return nullptr;
+  ++Table().lookups[name];
+  Module* m = FindByHandle(module);
+  if (!m) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  // ELF symbol names cannot hold "@": decorated names are stored with "$".
+  std::string symbol = name;
+  for (char& c : symbol)
+    if (c == '@') c = '$';
+  void* address = dlsym(m->dl, symbol.c_str());
+  // dlsym also searches the library's dependencies; GetProcAddress sees only
+  // the module's own exports.
+  Dl_info info;
+  link_map* map = nullptr;
+  if (address && dladdr(address, &info) && dlinfo(m->dl, RTLD_DI_LINKMAP, &map) == 0 && map &&
+      info.dli_fbase != reinterpret_cast<void*>(map->l_addr)) {
+    address = nullptr;
+  }
+  if (!address) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(address);
+}
+
+extern "C" BOOL WINAPI FreeLibrary(HMODULE module) {
+  Module* m = FindByHandle(module);
+  if (!m) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (--m->refs == 0) {
+    void* dl = m->dl;
+    auto& mods = Table().modules;
+    mods.erase(mods.begin() + (m - mods.data()));
+    dlclose(dl);
+  }
+  return TRUE;
+}
+
+extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
+  std::string path;
+  if (!module) {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return 0;
+    path.assign(buf, static_cast<size_t>(n));
+  } else if (Module* m = FindByHandle(module)) {
+    path = m->path;
+  } else {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  if (!buffer || size == 0) return 0;
+  // Windows cuts the name to the buffer and reports the cut length.
+  size_t n = path.size() < size ? path.size() : size - 1;
+  std::memcpy(buffer, path.data(), n);
+  buffer[n] = '\0';
+  if (n < path.size()) SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  return static_cast<DWORD>(n < path.size() ? size : n);
+}
+
+namespace platform {
+
+size_t ProcLookupCount(const std::string& name) {
+  auto it = Table().lookups.find(name);
+  return it == Table().lookups.end() ? 0 : it->second;
+}
+
+void ResetProcLookupCounts() { Table().lookups.clear(); }
+
+size_t LoadAttemptCount(const std::string& name) {
+  auto it = Table().attempts.find(name);
+  return it == Table().attempts.end() ? 0 : it->second;
+}
+
+size_t ModuleOpenCount(const std::string& baseName) {
+  auto it = Table().opens.find(baseName);
+  return it == Table().opens.end() ? 0 : it->second;
+}
+
+size_t ModuleLoadCount(const std::string& fileNameOrPath) {
+  for (const Module& m : Table().modules)
+    if (m.baseName == fileNameOrPath || m.path == fileNameOrPath) return m.refs;
+  return 0;
+}
+
+}  // namespace platform
