@@ -1,0 +1,33 @@
+// The KVX block reader: one block back into the object model. Every read is
+// checked against the bytes held; a block that runs past its end, holds an
+// inconsistent structure or nests deeper than kKvxMaxNesting is refused and
+// nothing it made is kept.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <convert/kvx_records.h>
+
+// The read position over the bytes held.
+struct KvxReadCursor {
+  const unsigned char* data = nullptr;
+  size_t size = 0;
+  size_t position = 0;
+  int depth = 0;  // nesting of streams now open
+
+  size_t Remaining() const { return size - position; }
+};
+
+// On success *object holds a new model that the caller deletes; on failure
+// *object is left as it was.
+bool ParseKvxBlock(const unsigned char* block, size_t size, KvxObject** object);
+
+// The file level and the record readers, for callers that hold a cursor
+// already. On failure what a record reader stored stays reachable from its
+// slot, so deleting the parent releases it.
+bool ReadKvxFile(KvxObject** object, KvxReadCursor& cursor);
+bool ParseFrame(KvxFrame** frame, KvxReadCursor& cursor);
+bool ParseMesh(KvxMesh** mesh, KvxReadCursor& cursor);
+bool ParseAnimationSet(KvxAnimationSet** set, KvxReadCursor& cursor);
+bool ParseAnimation(KvxAnimation** animation, KvxReadCursor& cursor);

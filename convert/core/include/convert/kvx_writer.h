@@ -1,0 +1,45 @@
+// The KVX block writer. Every write function takes the cursor slot and the
+// byte counter: it adds what it writes (or would write) to the counter and,
+// unless the cursor slot is null (the counting pass), writes at *cursor and
+// advances it. The same code therefore sizes the block and then fills it.
+#pragma once
+
+#include <cstdint>
+
+#include <convert/kvx_records.h>
+
+using KvxCursor = unsigned char**;
+
+// Primitives.
+bool WriteByte(uint8_t value, KvxCursor cursor, uint32_t& counter);
+bool WriteDword(uint32_t value, KvxCursor cursor, uint32_t& counter);
+bool WriteBlockHeader(uint32_t code, uint32_t size, KvxCursor cursor, uint32_t& counter);
+bool WriteVector3(const D3DVECTOR& value, KvxCursor cursor, uint32_t& counter);
+bool WriteMatrix(const D3DMATRIX& value, KvxCursor cursor, uint32_t& counter);
+bool WriteMaterial(const D3DMATERIAL9& value, KvxCursor cursor, uint32_t& counter);
+bool WriteBytes(const void* data, uint32_t byteCount, KvxCursor cursor, uint32_t& counter);
+bool WriteString(const char* text, KvxCursor cursor, uint32_t& counter);
+bool WriteVertexData(const unsigned char* vertices, int32_t vertexCount, uint32_t vertexSize, KvxCursor cursor,
+                     uint32_t& counter);
+bool WriteIndexData(const uint16_t* indices, uint32_t count, KvxCursor cursor, uint32_t& counter);
+bool WriteDwordArray(const uint32_t* values, uint32_t count, KvxCursor cursor, uint32_t& counter);
+
+// Record writers: each writes its whole stream, end blocks included; a null
+// record is an end block alone. They fail only for a record that cannot be
+// written faithfully (counts that promise data its buffers lack, nesting
+// deeper than kKvxMaxNesting, a block over 4 GiB).
+bool WriteFrame(const KvxFrame* frame, KvxCursor cursor, uint32_t& counter);
+bool WriteMesh(const KvxMesh* mesh, KvxCursor cursor, uint32_t& counter);
+bool WriteBones(const KvxBone* bones, uint32_t count, KvxCursor cursor, uint32_t& counter);
+bool WriteTextures(const KvxTexture* textures, uint32_t count, KvxCursor cursor, uint32_t& counter);
+bool WriteMultiMaterials(const KvxMultiMaterial* materials, uint32_t count, KvxCursor cursor, uint32_t& counter);
+bool WriteAnimation(const KvxAnimation* animation, KvxCursor cursor, uint32_t& counter);
+bool WriteBoneMatrices(const KvxAnimation* animation, KvxCursor cursor, uint32_t& counter);
+bool WriteAnimationSet(const KvxAnimationSet* set, KvxCursor cursor, uint32_t& counter);
+bool WriteKvxFile(const KvxObject* object, KvxCursor cursor, uint32_t& counter);
+
+// Counts, allocates one buffer of that size with operator new[] and writes
+// it. On success *block owns the buffer (give it back with FreeKvxBlock, or
+// the library's Free) and *size is its length. object must not be null.
+bool BuildKvxBlock(const KvxObject* object, unsigned char** block, uint32_t* size);
+void FreeKvxBlock(unsigned char* block);
