@@ -1,0 +1,67 @@
+// LOAD XML, DELETE XML, XML EXIST and the error record queries.
+#include <cstdio>
+#include <string>
+
+#include <host/core_string.h>
+#include <windows.h>
+
+#include "fatal_check.h"
+#include "vorlith_exports.h"
+#include "vorlith_state.h"
+
+namespace {
+
+// The parse opens the file again itself; this only tells a missing file from
+// a bad one. A URL is not a local file and so does not open.
+bool FileCanBeOpened(const char* path) {
+  FILE* file = PathFopen(path, "r");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
+
+void LoadXML(const char* xmlFile, int32_t xmlNo, uint32_t ignoreWhitespaces) {
+  const char* path = xmlFile ? xmlFile : "";
+  CheckParser();
+  std::string message = std::string("Could not open XML file: ") + path;
+  FatalCheck(FileCanBeOpened(path), message.c_str());
+  CheckRange(xmlNo);
+  EmptySlot(xmlNo);
+  std::unique_ptr<XMLDocument> document = State().parser->Load(path, ignoreWhitespaces != 0);
+  if (!document) return;
+  auto* slot = new XMLDocumentSlot();
+  slot->xmlDocument = std::move(document);
+  State().slots[static_cast<size_t>(xmlNo - 1)] = slot;
+}
+
+void DeleteXML(int32_t xmlNo) {
+  CheckRange(xmlNo);
+  EmptySlot(xmlNo);
+}
+
+uint32_t XMLExist(int32_t xmlNo) {
+  CheckRange(xmlNo);
+  return State().slots[static_cast<size_t>(xmlNo - 1)] ? 1 : 0;
+}
+
+uint32_t HasXMLError() {
+  CheckParser();
+  return State().parser->ErrorRecord().HasError() ? 1 : 0;
+}
+
+char* GetXMLErrorMessage(char* oldString) {
+  CheckParser();
+  return ReturnCoreString(oldString, State().parser->ErrorRecord().ErrorMessage().c_str());
+}
+
+int32_t GetXMLErrorLineNumber() {
+  CheckParser();
+  return State().parser->ErrorRecord().ErrorLine();
+}
+
+int32_t GetXMLErrorColumnNumber() {
+  CheckParser();
+  return State().parser->ErrorRecord().ErrorColumn();
+}

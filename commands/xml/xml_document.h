@@ -1,0 +1,86 @@
+// One loaded XML file: the builder that parsed it (which owns the DOM) and a
+// flat depth-first index of its nodes, so that the program addresses nodes,
+// parents and children by number.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMLSParser.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+
+#include "external_resource_guard.h"
+#include "xml_error_handler.h"
+
+struct XMLNodeEntry {
+  int32_t parentIndex = -1;    // -1 for the document element
+  int32_t indexInParent = -1;  // position in the parent's childIndexes; -1 for the document element
+  std::vector<int32_t> childIndexes;
+  xercesc::DOMNode* domNode = nullptr;  // owned by the document's builder
+};
+
+// Node type codes the program sees.
+inline constexpr uint32_t kInvalidNodeType = 12;
+
+// Expansions of internal entities one document may make before it is refused.
+inline constexpr XMLSize_t kEntityExpansionLimit = 10000;
+
+class XMLDocument {
+ public:
+  // Creates and configures the builder; the index stays empty until a parse.
+  XMLDocument(xercesc::DOMImplementation* domImplementation, bool ignoreWhitespaces, XMLErrorHandler* errorHandler);
+  ~XMLDocument();
+  XMLDocument(const XMLDocument&) = delete;
+  XMLDocument& operator=(const XMLDocument&) = delete;
+
+  xercesc::DOMLSParser* Builder() const { return domBuilder; }
+
+  // Replaces the whole index with the document element and its descendants.
+  void BuildNodeIndex(const xercesc::DOMDocument* domDocument);
+  // Indexes node and its subtree below parentIndex. Walks with a stack of its
+  // own, so the nesting depth of the file cannot exhaust the call stack.
+  void AddNode(xercesc::DOMNode* node, int32_t parentIndex);
+
+  const std::vector<XMLNodeEntry>& NodeEntries() const { return nodeEntries; }
+  int32_t NodeCount() const { return static_cast<int32_t>(nodeEntries.size()); }
+  bool IsValidIndex(int32_t index) const { return index >= 0 && index < NodeCount(); }
+
+  // Queries by 0-based entry index; bad indexes and positions give the
+  // neutral value noted on each.
+  uint32_t GetNodeType(int32_t index) const;                   // 12
+  int32_t GetParentIndex(int32_t index) const;                 // -1
+  int32_t GetChildIndex(int32_t parentIndex, int32_t position) const;  // -1
+  int32_t GetIndexInParent(int32_t index) const;               // -1
+  int32_t GetChildCount(int32_t index) const;                  // -1
+  int32_t GetAttributeCount(int32_t index) const;              // -1, also for a node without attributes map
+  std::string GetNodeName(int32_t index) const;                // ""
+  std::string GetNodeValue(int32_t index) const;               // ""
+  std::string GetNodeTextContent(int32_t index) const;         // ""
+  std::string GetAttributeName(int32_t index, int32_t position) const;   // ""
+  std::string GetAttributeValue(int32_t index, int32_t position) const;  // ""
+  std::string GetAttributeValueByName(int32_t index, const char* name) const;  // ""
+  // The default only for an element that lacks the attribute.
+  std::string GetAttributeValueByNameDef(int32_t index, const char* name, const char* defaultValue) const;
+  bool HasAttribute(int32_t index, const char* name) const;   // false
+
+ private:
+  const xercesc::DOMNode* AttributeItem(int32_t index, int32_t position) const;
+  const xercesc::DOMNode* NamedAttribute(int32_t index, const char* name, bool* hasMap) const;
+
+  std::vector<XMLNodeEntry> nodeEntries;
+  xercesc::DOMLSParser* domBuilder = nullptr;
+  bool ignoreWhitespaces = false;
+  ExternalResourceGuard resourceGuard;
+  xercesc::SecurityManager securityManager;
+};
+
+// Creates a document, parses path into it and indexes it. None when the
+// builder gives no document or reported anything (warnings too). Library
+// exceptions pass through.
+std::unique_ptr<XMLDocument> LoadDocument(xercesc::DOMImplementation* domImplementation, const char* path,
+                                          bool ignoreWhitespaces, XMLErrorHandler* errorHandler);
