@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 
 #include <platform_low_memory.h>
@@ -18,7 +19,13 @@ struct Record {
 struct Records {
   std::unordered_map<uintptr_t, Record> blocks;
   StringAllocatorStats stats;
+  std::vector<StringEvent> events;
+  // Freed blocks wait here before the heap may hand them out again, so that
+  // a block's record (and a second free of it) stays its own for a while.
+  std::deque<char*> quarantine;
 };
+
+constexpr size_t kQuarantineBlocks = 65536;
 
 Records& TheRecords() {
   static Records* records = new Records;  // outlives every plug-in's unload
@@ -34,6 +41,7 @@ void CoreStringAllocImpl(char** slot, uint32_t size) {
     char* block = static_cast<char*>(platform::LowAllocate(size));
     *slot = block;
     if (!block) return;
+    r.events.push_back(StringEvent{true, block});
     Record& rec = r.blocks[reinterpret_cast<uintptr_t>(block)];
     rec = Record{size, true, 0};
     ++r.stats.allocations;
@@ -45,6 +53,7 @@ void CoreStringAllocImpl(char** slot, uint32_t size) {
     ++r.stats.nullFrees;
     return;
   }
+  r.events.push_back(StringEvent{false, block});
   auto it = r.blocks.find(reinterpret_cast<uintptr_t>(block));
   if (it == r.blocks.end()) {
     ++r.stats.foreignFrees;
@@ -60,7 +69,12 @@ void CoreStringAllocImpl(char** slot, uint32_t size) {
   ++it->second.frees;
   ++r.stats.frees;
   --r.stats.live;
-  platform::LowFree(block);
+  r.quarantine.push_back(block);
+  if (r.quarantine.size() > kQuarantineBlocks) {
+    char* oldest = r.quarantine.front();
+    r.quarantine.pop_front();
+    platform::LowFree(oldest);
+  }
 }
 
 char* AllocateRuntimeString(const char* text) {
@@ -76,6 +90,8 @@ void FreeRuntimeString(char* block) {
 }
 
 StringAllocatorStats StringStats() { return TheRecords().stats; }
+
+const std::vector<StringEvent>& StringEvents() { return TheRecords().events; }
 
 size_t TimesFreed(const void* block) {
   auto& blocks = TheRecords().blocks;
@@ -100,6 +116,7 @@ void ResetStringCounters() {
   size_t live = r.stats.live;
   r.stats = StringAllocatorStats{};
   r.stats.live = live;
+  r.events.clear();
 }
 
 }  // namespace runtime

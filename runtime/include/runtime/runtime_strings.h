@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace runtime {
 
@@ -26,12 +27,19 @@ struct StringAllocatorStats {
 };
 
 StringAllocatorStats StringStats();
+
+// Allocations and frees in the order they happened (since the last reset).
+struct StringEvent {
+  bool allocation = false;  // false: a free (good, double or foreign)
+  const void* block = nullptr;
+};
+const std::vector<StringEvent>& StringEvents();
 // Good frees of this block since it was last allocated.
 size_t TimesFreed(const void* block);
 bool IsLiveString(const void* block);
 // Size asked for when this live block was allocated (0 when not live).
 uint32_t AllocatedSize(const void* block);
-// Clears the counters; live blocks stay recorded as live.
+// Clears the counters and events; live blocks stay recorded as live.
 void ResetStringCounters();
 
 }  // namespace runtime

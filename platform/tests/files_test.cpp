@@ -1,0 +1,122 @@
+// Paths, folders and files with the Windows calls the system makes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <windows.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("orvek-files-" + std::to_string(getpid()));
+    fs::create_directories(root);
+  }
+  void TearDown() override { fs::remove_all(root); }
+  fs::path root;
+};
+
+// Replaces "/" by "\" so the layer has to read Windows separators.
+std::string Backslashed(const fs::path& p) {
+  std::string s = p.string();
+  for (char& c : s)
+    if (c == '/') c = '\\';
+  return s;
+}
+
+TEST_F(Files, CreateWriteReadAndDeleteThroughBackslashPaths) {
+  ASSERT_TRUE(CreateDirectoryA(Backslashed(root / "sub").c_str(), nullptr));
+  EXPECT_FALSE(CreateDirectoryA(Backslashed(root / "sub").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  std::string path = Backslashed(root / "sub" / "f.bin");
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(h, "abcdef", 6, &written, nullptr));
+  EXPECT_EQ(written, 6u);
+  EXPECT_TRUE(CloseHandle(h));
+
+  h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileSize(h, nullptr), 6u);
+  char buf[16] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &read, nullptr));
+  EXPECT_EQ(read, 6u) << "a read past the end is short, not an error";
+  EXPECT_STREQ(buf, "abcdef");
+  CloseHandle(h);
+
+  FILE* f = PathFopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+
+  EXPECT_TRUE(DeleteFileA(path.c_str()));
+  EXPECT_FALSE(DeleteFileA(path.c_str()));
+  EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Files, CurrentDirectoryRoundTripsAndReportsTheSizeNeeded) {
+  char saved[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, saved), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(Backslashed(root).c_str()));
+  char now[MAX_PATH];
+  DWORD n = GetCurrentDirectoryA(MAX_PATH, now);
+  EXPECT_EQ(n, std::strlen(now));
+  EXPECT_EQ(fs::canonical(now), fs::canonical(root));
+  char tiny[2];
+  EXPECT_EQ(GetCurrentDirectoryA(sizeof tiny, tiny), n + 1) << "too small: the size needed, terminator included";
+  EXPECT_FALSE(SetCurrentDirectoryA(Backslashed(root / "missing").c_str()));
+  SetCurrentDirectoryA(saved);
+}
+
+TEST_F(Files, TempPathPrefersTmpThenTempThenTheWindowsDirectory) {
+  std::string oldTmp = std::getenv("TMP") ? std::getenv("TMP") : "";
+  std::string oldTemp = std::getenv("TEMP") ? std::getenv("TEMP") : "";
+  std::string oldWin = std::getenv("ORVEK_WINDOWS_DIR") ? std::getenv("ORVEK_WINDOWS_DIR") : "";
+  std::string win = (root / "win").string();
+  setenv("ORVEK_WINDOWS_DIR", win.c_str(), 1);
+  char buf[MAX_PATH];
+
+  setenv("TMP", "/tmp/a", 1);
+  setenv("TEMP", "/tmp/b", 1);
+  GetTempPathA(MAX_PATH, buf);
+  EXPECT_STREQ(buf, "/tmp/a/");
+  unsetenv("TMP");
+  GetTempPathA(MAX_PATH, buf);
+  EXPECT_STREQ(buf, "/tmp/b/");
+  setenv("TEMP", "C:\\temp\\", 1);
+  GetTempPathA(MAX_PATH, buf);
+  EXPECT_STREQ(buf, "C:\\temp\\") << "already ends in a separator";
+  unsetenv("TEMP");
+  GetTempPathA(MAX_PATH, buf);
+  EXPECT_EQ(std::string(buf), win + "/");
+  EXPECT_TRUE(fs::is_directory(win)) << "the Windows directory is created when missing";
+  char windir[MAX_PATH];
+  EXPECT_EQ(GetWindowsDirectoryA(windir, MAX_PATH), win.size());
+  EXPECT_EQ(std::string(windir), win);
+
+  auto restore = [](const char* name, const std::string& v) {
+    if (v.empty()) unsetenv(name);
+    else setenv(name, v.c_str(), 1);
+  };
+  restore("TMP", oldTmp);
+  restore("TEMP", oldTemp);
+  restore("ORVEK_WINDOWS_DIR", oldWin);
+}
+
+TEST(MessageBox, WritesCaptionAndTextToStandardError) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(nullptr, "Document not loaded", "Error", MB_OK), IDOK);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Document not loaded\n");
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// The runtime's camera library: relative camera moves, recorded with the
+// camera number and the distance's bits.
+#include <cstdint>
+
+#include <host/export.h>
+#include <runtime/resource_modules.h>
+
+ORVEK_EXPORT void MoveLeft(int32_t camera, float distance) ORVEK_DECORATED("?MoveLeft$$YAXHM$Z");
+ORVEK_EXPORT void MoveRight(int32_t camera, float distance) ORVEK_DECORATED("?MoveRight$$YAXHM$Z");
+ORVEK_EXPORT void MoveUp(int32_t camera, float distance) ORVEK_DECORATED("?MoveUp$$YAXHM$Z");
+ORVEK_EXPORT void MoveDown(int32_t camera, float distance) ORVEK_DECORATED("?MoveDown$$YAXHM$Z");
+
+using runtime::RecordCameraMove;
+using runtime::RuntimeFunction;
+
+void MoveLeft(int32_t camera, float distance) { RecordCameraMove(RuntimeFunction::MoveLeft, camera, distance); }
+void MoveRight(int32_t camera, float distance) { RecordCameraMove(RuntimeFunction::MoveRight, camera, distance); }
+void MoveUp(int32_t camera, float distance) { RecordCameraMove(RuntimeFunction::MoveUp, camera, distance); }
+void MoveDown(int32_t camera, float distance) { RecordCameraMove(RuntimeFunction::MoveDown, camera, distance); }
+
+namespace {
+runtime::RuntimeLibraryUnloadRecorder g_unload("OrvekCameraDebug.dll");
+}

@@ -1,0 +1,13 @@
+// The runtime's light library: which of its light numbers are in use.
+#include <cstdint>
+
+#include <host/export.h>
+#include <runtime/resource_modules.h>
+
+ORVEK_EXPORT int32_t GetExistEx(int32_t light) ORVEK_DECORATED("?GetExistEx$$YAHH$Z");
+
+int32_t GetExistEx(int32_t light) { return runtime::AnswerExists(runtime::ResourceKind::Light, light); }
+
+namespace {
+runtime::RuntimeLibraryUnloadRecorder g_unload("OrvekLightDebug.dll");
+}

@@ -1,0 +1,9 @@
+// The runtime's animation library: which numbers are in use.
+#include <cstdint>
+
+#include <host/export.h>
+#include <runtime/resource_modules.h>
+
+ORVEK_EXPORT int32_t AnimationExist(int32_t animation) ORVEK_DECORATED("?AnimationExist$$YAHH$Z");
+
+int32_t AnimationExist(int32_t animation) { return runtime::AnswerExists(runtime::ResourceKind::Animation, animation); }

@@ -1,0 +1,9 @@
+// The runtime's file library: which numbers are in use.
+#include <cstdint>
+
+#include <host/export.h>
+#include <runtime/resource_modules.h>
+
+ORVEK_EXPORT int32_t FileOpen(int32_t file) ORVEK_DECORATED("?FileOpen$$YAHH$Z");
+
+int32_t FileOpen(int32_t file) { return runtime::AnswerExists(runtime::ResourceKind::File, file); }

@@ -1,0 +1,9 @@
+// The runtime's memblock library: which numbers are in use.
+#include <cstdint>
+
+#include <host/export.h>
+#include <runtime/resource_modules.h>
+
+ORVEK_EXPORT int32_t MemblockExist(int32_t memblock) ORVEK_DECORATED("?MemblockExist$$YAHH$Z");
+
+int32_t MemblockExist(int32_t memblock) { return runtime::AnswerExists(runtime::ResourceKind::Memblock, memblock); }
