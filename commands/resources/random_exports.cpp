@@ -1,0 +1,8 @@
+// RANDOM: the generator's next value for the BASIC program.
+#include <host/export.h>
+
+#include "random_numbers.h"
+
+ORVEK_EXPORT double Random() ORVEK_DECORATED("?Random$$YANXZ");
+
+double Random() { return NextRandom(); }
