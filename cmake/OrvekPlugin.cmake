@@ -35,6 +35,8 @@ function(orvek_library)
   target_link_options(${ARG_TARGET} PRIVATE
     -Wl,--version-script=${map_file} -Wl,--no-undefined)
   target_link_libraries(${ARG_TARGET} PRIVATE orvek_host orvek_platform ${ARG_LINK})
+  add_test(NAME exports.${ARG_OUTPUT}
+    COMMAND sh ${ORVEK_SOURCE_DIR}/cmake/check_exports.sh $<TARGET_FILE:${ARG_TARGET}> ${map_file})
 endfunction()
 
 # orvek_test(TARGET <name> SOURCES ... [LINK ...])
