@@ -101,6 +101,12 @@ BOOL WINAPI CloseHandle(HANDLE object);
 BOOL WINAPI DeleteFileA(LPCSTR path);
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 #define MOVEFILE_REPLACE_EXISTING 0x1u
+// FILE_ATTRIBUTE_READONLY for a file without any write permission bit (the
+// attribute, not the caller's rights); INVALID_FILE_ATTRIBUTES when missing.
+DWORD WINAPI GetFileAttributesA(LPCSTR path);
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+#define FILE_ATTRIBUTE_READONLY 0x1u
+#define FILE_ATTRIBUTE_DIRECTORY 0x10u
 
 // Fixed global memory.
 HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes);

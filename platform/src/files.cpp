@@ -154,3 +154,14 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   }
   return TRUE;
 }
+
+extern "C" DWORD WINAPI GetFileAttributesA(LPCSTR path) {
+  struct stat st;
+  if (!path || stat(platform::NativePath(path).c_str(), &st) != 0) {
+    SetLastError(path ? ErrorFromErrno(errno) : ERROR_INVALID_PARAMETER);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
+  if ((st.st_mode & 0222) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
+  return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}

@@ -1,0 +1,59 @@
+#include "ini_file.h"
+
+#include <cstdio>
+
+#include <host/core_string.h>
+#include <windows.h>
+
+#include "number_text.h"
+
+namespace {
+
+// Every read lands here and SetInt and SetFloat format into it; nothing in it
+// outlives one operation.
+constexpr DWORD kIniTextSize = 16384;
+char g_iniText[kIniTextSize];
+
+// "%d" of a 32-bit integer needs at most 11 characters, "%f" of a float
+// widened to double at most 47.
+constexpr size_t kIntegerTextSize = 12;
+constexpr size_t kFloatTextSize = 48;
+
+}  // namespace
+
+INIFile::INIFile(const char* fileName) : fileName_(MakeCoreString(fileName)) {}
+
+INIFile::~INIFile() { FreeCoreString(fileName_); }
+
+char* INIFile::GetStr(const char* section, const char* key, const char* defaultValue) {
+  GetPrivateProfileStringA(section, key, defaultValue, g_iniText, kIniTextSize, fileName_);
+  return MakeCoreString(g_iniText);
+}
+
+void INIFile::SetStr(const char* section, const char* key, const char* value) {
+  WritePrivateProfileStringA(section, key, value, fileName_);
+}
+
+int32_t INIFile::GetInt(const char* section, const char* key, int32_t defaultValue) {
+  char defaultText[kIntegerTextSize];
+  std::snprintf(defaultText, sizeof defaultText, "%d", defaultValue);
+  GetPrivateProfileStringA(section, key, defaultText, g_iniText, kIniTextSize, fileName_);
+  return LeadingInteger(g_iniText);
+}
+
+void INIFile::SetInt(const char* section, const char* key, int32_t value) {
+  std::snprintf(g_iniText, kIniTextSize, "%d", value);
+  WritePrivateProfileStringA(section, key, g_iniText, fileName_);
+}
+
+double INIFile::GetFloat(const char* section, const char* key, float defaultValue) {
+  char defaultText[kFloatTextSize];
+  std::snprintf(defaultText, sizeof defaultText, "%f", static_cast<double>(defaultValue));
+  GetPrivateProfileStringA(section, key, defaultText, g_iniText, kIniTextSize, fileName_);
+  return LeadingNumber(g_iniText);
+}
+
+void INIFile::SetFloat(const char* section, const char* key, float value) {
+  std::snprintf(g_iniText, kIniTextSize, "%f", static_cast<double>(value));
+  WritePrivateProfileStringA(section, key, g_iniText, fileName_);
+}
