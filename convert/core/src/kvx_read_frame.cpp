@@ -1,0 +1,250 @@
+// Frame and mesh streams of the KVX reader, with the bone, texture-slot and
+// multi-material lists. Known codes are read by their structure; unknown
+// codes are skipped by their size.
+#include <convert/kvx_format.h>
+#include <convert/kvx_reader.h>
+
+#include "kvx_read_support.h"
+
+namespace {
+
+// Smallest stream a count can stand for (its end block), so that a count
+// larger than the bytes held is refused before anything is allocated.
+constexpr uint64_t kMinStreamBytes = 8;
+
+// The header that follows one list element: another element (non-zero) for
+// all but the last, the list's closing end block after the last.
+bool ReadNextListHeader(KvxReadCursor& cursor, bool last, uint32_t* code, uint32_t* size) {
+  if (!ReadBlockHeader(cursor, code, size)) return false;
+  return last ? *code == kvx::kEnd : *code != kvx::kEnd;
+}
+
+bool HandleBoneBlock(KvxBone& bone, KvxReadCursor& cursor, uint32_t code, uint32_t size) {
+  switch (code) {
+    case kvx::kBoneName:
+      return ReadString(cursor, bone.name);
+    case kvx::kBoneInfluenceCount:
+      // A count after its data would leave the buffers with another length.
+      if (bone.vertexIndices || bone.weights) return false;
+      return ReadDword(cursor, &bone.influenceCount);
+    case kvx::kBoneVertexIndices:
+      if (bone.influenceCount == 0) return SkipBytes(cursor, size);
+      return ReadNewArray(cursor, &bone.vertexIndices, bone.influenceCount);
+    case kvx::kBoneWeights:
+      if (bone.influenceCount == 0) return SkipBytes(cursor, size);
+      return ReadNewArray(cursor, &bone.weights, bone.influenceCount);
+    case kvx::kBoneOffsetMatrix:
+      return ReadMatrix(cursor, &bone.offsetMatrix);
+    default:
+      return SkipBytes(cursor, size);
+  }
+}
+
+bool HandleTextureBlock(KvxTexture& texture, KvxReadCursor& cursor, uint32_t code, uint32_t size) {
+  if (code == kvx::kTextureName) return ReadString(cursor, texture.name);
+  if (code >= kvx::kTextureSettingsFirst && code <= kvx::kTextureSettingsLast)
+    return ReadDword(cursor, &texture.settings[code - kvx::kTextureSettingsFirst]);
+  return SkipBytes(cursor, size);
+}
+
+bool HandleMultiMaterialBlock(KvxMultiMaterial& material, KvxReadCursor& cursor, uint32_t code, uint32_t size) {
+  if (code == kvx::kMultiMaterialName) return ReadString(cursor, material.name);
+  if (code == kvx::kMultiMaterialMaterial) return ReadMaterial(cursor, &material.material);
+  if (code >= kvx::kMultiMaterialValuesFirst && code <= kvx::kMultiMaterialValuesLast)
+    return ReadDword(cursor, &material.values[code - kvx::kMultiMaterialValuesFirst]);
+  return SkipBytes(cursor, size);
+}
+
+// A list is exactly count records, each closed by its end block, then the
+// list's own end block. A list that is its end block alone is empty and
+// leaves the array null whatever the count says: that is how a missing array
+// is written.
+template <typename Record, typename Allocate, typename Handle>
+bool ParseList(Record** array, uint32_t count, KvxReadCursor& cursor, Allocate allocate, Handle handle) {
+  if (*array) return false;  // a second list for the same records
+  uint32_t code, size;
+  if (!ReadBlockHeader(cursor, &code, &size)) return false;
+  if (code == kvx::kEnd) return true;
+  if (count == 0 || count > cursor.Remaining() / kMinStreamBytes) return false;
+  Record* records = allocate(count);
+  *array = records;
+  for (uint32_t i = 0; i < count; ++i) {
+    while (code != kvx::kEnd) {
+      if (!handle(records[i], cursor, code, size) || !ReadBlockHeader(cursor, &code, &size)) return false;
+    }
+    if (!ReadNextListHeader(cursor, i + 1 == count, &code, &size)) return false;
+  }
+  return true;
+}
+
+bool ParseBones(KvxBone** bones, uint32_t count, KvxReadCursor& cursor) {
+  return ParseList(bones, count, cursor, [](uint32_t n) { return new KvxBone[n]; }, HandleBoneBlock);
+}
+
+bool ParseTextures(KvxTexture** textures, uint32_t count, KvxReadCursor& cursor) {
+  return ParseList(textures, count, cursor, [](uint32_t n) { return new KvxTexture[n]; }, HandleTextureBlock);
+}
+
+bool ParseMultiMaterials(KvxMultiMaterial** materials, uint32_t count, KvxReadCursor& cursor) {
+  return ParseList(materials, count, cursor, [](uint32_t n) { return new KvxMultiMaterial[n](); },
+                   HandleMultiMaterialBlock);
+}
+
+bool ParseVertexFrames(KvxMesh& mesh, KvxReadCursor& cursor) {
+  if (mesh.vertexFrames) return false;
+  uint32_t count;
+  if (!ReadDword(cursor, &count)) return false;
+  mesh.vertexFrameCount = count;
+  if (count == 0) return true;
+  if (count > cursor.Remaining() / kMinStreamBytes) return false;
+  mesh.vertexFrames = new KvxFrame[count];
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t code, size;
+    if (!ReadBlockHeader(cursor, &code, &size)) return false;
+    if (code != kvx::kEnd && !ReadFrameBlocks(mesh.vertexFrames[i], cursor, code, size)) return false;
+  }
+  return true;
+}
+
+bool ParseVertices(KvxMesh& mesh, KvxReadCursor& cursor) {
+  if (mesh.vertices) return false;
+  uint64_t expected = mesh.vertexCount > 0 ? static_cast<uint64_t>(mesh.vertexCount) * mesh.vertexSize : 0;
+  static constexpr uint32_t kAfterVertices[] = {kvx::kMeshIndices, kvx::kMeshPrimitiveType};
+  uint64_t dataBytes;
+  bool placeholder;
+  if (!MeasureMeshData(cursor, expected, kAfterVertices, 2, &dataBytes, &placeholder)) return false;
+  if (placeholder) return SkipBytes(cursor, 4);
+  return ReadNewArray(cursor, &mesh.vertices, dataBytes);
+}
+
+bool ParseIndices(KvxMesh& mesh, KvxReadCursor& cursor, uint32_t size) {
+  if (mesh.indexCount == 0) return SkipBytes(cursor, size);
+  if (mesh.indices) return false;
+  static constexpr uint32_t kAfterIndices[] = {kvx::kMeshPrimitiveType};
+  uint64_t dataBytes;
+  bool placeholder;
+  if (!MeasureMeshData(cursor, static_cast<uint64_t>(mesh.indexCount) * 2, kAfterIndices, 1, &dataBytes,
+                       &placeholder))
+    return false;
+  if (placeholder) return SkipBytes(cursor, 4);
+  if (dataBytes != static_cast<uint64_t>(mesh.indexCount) * 2) return false;
+  return ReadNewArray(cursor, &mesh.indices, mesh.indexCount);
+}
+
+bool HandleMeshBlock(KvxMesh& mesh, KvxReadCursor& cursor, uint32_t code, uint32_t size) {
+  if (code >= kvx::kMeshRenderBytesFirst && code <= kvx::kMeshRenderBytesLast)
+    return ReadByte(cursor, &mesh.renderBytes[code - kvx::kMeshRenderBytesFirst]);
+  switch (code) {
+    case kvx::kMeshFvf:
+      return ReadDword(cursor, &mesh.fvf);
+    // Counts that arrive after their data would leave the buffers with another
+    // length than the record says; such a block is refused.
+    case kvx::kMeshVertexSize:
+      return !mesh.vertices && ReadDword(cursor, &mesh.vertexSize);
+    case kvx::kMeshVertexCount:
+      return !mesh.vertices && ReadSignedDword(cursor, &mesh.vertexCount);
+    case kvx::kMeshIndexCount:
+      return !mesh.indices && ReadDword(cursor, &mesh.indexCount);
+    case kvx::kMeshVertices:
+      return ParseVertices(mesh, cursor);
+    case kvx::kMeshIndices:
+      return ParseIndices(mesh, cursor, size);
+    case kvx::kMeshPrimitiveType:
+      return ReadDword(cursor, &mesh.primitiveType);
+    case kvx::kMeshDrawVertexCount:
+      return ReadSignedDword(cursor, &mesh.drawVertexCount);
+    case kvx::kMeshDrawPrimitiveCount:
+      return ReadSignedDword(cursor, &mesh.drawPrimitiveCount);
+    case kvx::kMeshDeclaration:
+      return ReadBytes(cursor, mesh.declaration, kKvxDeclarationBytes);
+    case kvx::kMeshBoneCount:
+      return !mesh.bones && ReadDword(cursor, &mesh.boneCount);
+    case kvx::kMeshBones:
+      return ParseBones(&mesh.bones, mesh.boneCount, cursor);
+    case kvx::kMeshRenderByte123:
+      return ReadByte(cursor, &mesh.renderByte123);
+    case kvx::kMeshMultiMaterialCount:
+      return !mesh.multiMaterials && ReadDword(cursor, &mesh.multiMaterialCount);
+    case kvx::kMeshRenderByte125:
+      return ReadByte(cursor, &mesh.renderByte125);
+    case kvx::kMeshMaterial:
+      return ReadMaterial(cursor, &mesh.material);
+    case kvx::kMeshTextureCount:
+      return !mesh.textures && ReadDword(cursor, &mesh.textureCount);
+    case kvx::kMeshTextures:
+      return ParseTextures(&mesh.textures, mesh.textureCount, cursor);
+    case kvx::kMeshRenderValue136:
+      return ReadDword(cursor, &mesh.renderValue136);
+    case kvx::kMeshRenderByte137:
+      return ReadByte(cursor, &mesh.renderByte137);
+    case kvx::kMeshVertexFrames:
+      return ParseVertexFrames(mesh, cursor);
+    case kvx::kMeshMultiMaterials:
+      return ParseMultiMaterials(&mesh.multiMaterials, mesh.multiMaterialCount, cursor);
+    case kvx::kMeshRenderByte140:
+      return ReadByte(cursor, &mesh.renderByte140);
+    default:
+      return SkipBytes(cursor, size);
+  }
+}
+
+bool ReadMeshBlocks(KvxMesh& mesh, KvxReadCursor& cursor, uint32_t code, uint32_t size) {
+  ReadNesting nesting(cursor);
+  if (!nesting.Allowed()) return false;
+  while (code != kvx::kEnd) {
+    if (!HandleMeshBlock(mesh, cursor, code, size) || !ReadBlockHeader(cursor, &code, &size)) return false;
+  }
+  return true;
+}
+
+bool HandleFrameBlock(KvxFrame& frame, KvxReadCursor& cursor, uint32_t code, uint32_t size) {
+  switch (code) {
+    case kvx::kFrameName:
+      return ReadString(cursor, frame.name);
+    case kvx::kFrameMatrix:
+      return ReadMatrix(cursor, &frame.baseMatrix);
+    case kvx::kFrameMesh:
+      return ParseMesh(&frame.mesh, cursor);
+    case kvx::kFrameChild:
+      return ParseFrame(&frame.child, cursor);
+    case kvx::kFrameSibling:
+      return ParseFrame(&frame.sibling, cursor);
+    case kvx::kFramePosition:
+      return ReadVector3(cursor, &frame.position);
+    case kvx::kFrameRotation:
+      return ReadVector3(cursor, &frame.rotation);
+    case kvx::kFrameScale:
+      return ReadVector3(cursor, &frame.scale);
+    default:
+      return SkipBytes(cursor, size);
+  }
+}
+
+}  // namespace
+
+bool ReadFrameBlocks(KvxFrame& frame, KvxReadCursor& cursor, uint32_t code, uint32_t size) {
+  ReadNesting nesting(cursor);
+  if (!nesting.Allowed()) return false;
+  while (code != kvx::kEnd) {
+    if (!HandleFrameBlock(frame, cursor, code, size) || !ReadBlockHeader(cursor, &code, &size)) return false;
+  }
+  return true;
+}
+
+bool ParseFrame(KvxFrame** frame, KvxReadCursor& cursor) {
+  uint32_t code, size;
+  if (!ReadBlockHeader(cursor, &code, &size)) return false;
+  if (code == kvx::kEnd) return true;
+  if (*frame) return false;  // a second stream for the same link
+  *frame = new KvxFrame;
+  return ReadFrameBlocks(**frame, cursor, code, size);
+}
+
+bool ParseMesh(KvxMesh** mesh, KvxReadCursor& cursor) {
+  uint32_t code, size;
+  if (!ReadBlockHeader(cursor, &code, &size)) return false;
+  if (code == kvx::kEnd) return true;
+  if (*mesh) return false;
+  *mesh = new KvxMesh;
+  return ReadMeshBlocks(**mesh, cursor, code, size);
+}

@@ -1,0 +1,115 @@
+// Destructors of the object records. Frame trees and animation chains are
+// released with an explicit work list: a model may chain thousands of frames.
+#include <convert/kvx_records.h>
+
+#include <cstring>
+#include <vector>
+
+D3DMATRIX KvxIdentityMatrix() {
+  D3DMATRIX m = {};
+  m._11 = m._22 = m._33 = m._44 = 1.0f;
+  return m;
+}
+
+void SetKvxName(char (&name)[kKvxNameBytes], const char* text) {
+  size_t length = text ? strnlen(text, kKvxNameBytes - 1) : 0;
+  std::memcpy(name, text ? text : "", length);
+  name[length] = '\0';
+}
+
+KvxBone::~KvxBone() {
+  delete[] vertexIndices;
+  vertexIndices = nullptr;
+  delete[] weights;
+  weights = nullptr;
+}
+
+KvxMesh::~KvxMesh() {
+  delete[] vertices;
+  vertices = nullptr;
+  delete[] indices;
+  indices = nullptr;
+  delete[] bones;
+  bones = nullptr;
+  delete[] textures;
+  textures = nullptr;
+  delete[] multiMaterials;
+  multiMaterials = nullptr;
+  delete[] vertexFrames;
+  vertexFrames = nullptr;
+  if (deviceDeclaration) deviceDeclaration->Release();
+  deviceDeclaration = nullptr;
+}
+
+namespace {
+
+// Detaches child and sibling of every frame reachable from first and deletes
+// them one by one, so no destructor recurses into another frame.
+void DeleteFrameTree(KvxFrame* first) {
+  std::vector<KvxFrame*> pending;
+  if (first) pending.push_back(first);
+  while (!pending.empty()) {
+    KvxFrame* frame = pending.back();
+    pending.pop_back();
+    if (frame->child) pending.push_back(frame->child);
+    if (frame->sibling) pending.push_back(frame->sibling);
+    frame->child = nullptr;
+    frame->sibling = nullptr;
+    delete frame;
+  }
+}
+
+}  // namespace
+
+KvxFrame::~KvxFrame() {
+  delete mesh;
+  mesh = nullptr;
+  KvxFrame* first = child;
+  KvxFrame* second = sibling;
+  child = nullptr;
+  sibling = nullptr;
+  DeleteFrameTree(first);
+  DeleteFrameTree(second);
+}
+
+KvxAnimation::~KvxAnimation() {
+  delete[] vertexBoneIndices;
+  vertexBoneIndices = nullptr;
+  if (frameMatrices) {
+    for (int32_t f = 0; f < frameCount; ++f) delete[] frameMatrices[f];
+    delete[] frameMatrices;
+  }
+  frameMatrices = nullptr;
+  delete[] positionKeys;
+  positionKeys = nullptr;
+  delete[] rotationKeys;
+  rotationKeys = nullptr;
+  delete[] scaleKeys;
+  scaleKeys = nullptr;
+  delete[] matrixKeys;
+  matrixKeys = nullptr;
+  KvxAnimation* rest = next;
+  next = nullptr;
+  while (rest) {
+    KvxAnimation* after = rest->next;
+    rest->next = nullptr;
+    delete rest;
+    rest = after;
+  }
+}
+
+KvxAnimationSet::~KvxAnimationSet() {
+  delete firstAnimation;
+  firstAnimation = nullptr;
+}
+
+KvxObject::~KvxObject() {
+  delete rootFrame;
+  rootFrame = nullptr;
+  delete animationSet;
+  animationSet = nullptr;
+  delete[] meshList;
+  meshList = nullptr;
+  delete[] frameList;
+  frameList = nullptr;
+}
