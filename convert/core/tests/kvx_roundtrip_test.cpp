@@ -70,8 +70,12 @@ TEST(KvxRoundTrip, NullBuffersStayNullThroughThePlaceholder) {
     // Where the counts ask for exactly 4 bytes the stand-in cannot be told
     // from data: it comes back as a zero-filled buffer, and the bytes agree.
     uint64_t vertexBytes = static_cast<uint64_t>(c.vertexCount) * c.vertexSize;
-    if (vertexBytes != 4) EXPECT_EQ(read->rootFrame->mesh->vertices, nullptr);
-    if (c.indexCount * 2 != 4) EXPECT_EQ(read->rootFrame->mesh->indices, nullptr);
+    if (vertexBytes != 4) {
+      EXPECT_EQ(read->rootFrame->mesh->vertices, nullptr);
+    }
+    if (c.indexCount * 2 != 4) {
+      EXPECT_EQ(read->rootFrame->mesh->indices, nullptr);
+    }
     EXPECT_EQ(read->rootFrame->mesh->vertexCount, c.vertexCount);
     EXPECT_EQ(Build(read.get()), bytes);
   }
