@@ -1,0 +1,91 @@
+#include "mdl_bone_math.h"
+
+#include <cmath>
+#include <numbers>
+
+MdlQuaternion EulerToQuaternion(const float angles[3]) {
+  float half[3] = {angles[0] * 0.5f, angles[1] * 0.5f, angles[2] * 0.5f};
+  float sx = std::sin(half[0]), cx = std::cos(half[0]);
+  float sy = std::sin(half[1]), cy = std::cos(half[1]);
+  float sz = std::sin(half[2]), cz = std::cos(half[2]);
+  MdlQuaternion q;
+  q.x = sx * cy * cz - cx * sy * sz;
+  q.y = cx * sy * cz + sx * cy * sz;
+  q.z = cx * cy * sz - sx * sy * cz;
+  q.w = cx * cy * cz + sx * sy * sz;
+  return q;
+}
+
+bool AnglesNearlyEqual(const float a[3], const float b[3]) {
+  for (int j = 0; j < 3; ++j) {
+    if (std::fabs(a[j] - b[j]) > 0.001f) return false;
+  }
+  return true;
+}
+
+MdlQuaternion BlendQuaternions(MdlQuaternion p, MdlQuaternion q, float t) {
+  const float pv[4] = {p.x, p.y, p.z, p.w};
+  float qv[4] = {q.x, q.y, q.z, q.w};
+  float apart = 0, together = 0;
+  for (int i = 0; i < 4; ++i) {
+    apart += (pv[i] - qv[i]) * (pv[i] - qv[i]);
+    together += (pv[i] + qv[i]) * (pv[i] + qv[i]);
+  }
+  // Take the shorter arc: q and -q are the same rotation.
+  if (apart > together) {
+    for (float& v : qv) v = -v;
+  }
+  float c = pv[0] * qv[0] + pv[1] * qv[1] + pv[2] * qv[2] + pv[3] * qv[3];
+
+  float result[4];
+  if (1.0 + c > 1e-8) {
+    double wp, wq;
+    if (1.0 - c > 1e-8) {
+      double omega = std::acos(static_cast<double>(c));
+      double sinOmega = std::sin(omega);
+      wp = std::sin((1.0 - t) * omega) / sinOmega;
+      wq = std::sin(t * omega) / sinOmega;
+    } else {
+      wp = 1.0 - t;
+      wq = t;
+    }
+    for (int i = 0; i < 4; ++i) {
+      result[i] = static_cast<float>(wp * pv[i] + wq * qv[i]);
+    }
+  } else {
+    // Opposite rotations: blend towards a quaternion perpendicular to p.
+    const float perpendicular[4] = {-pv[1], pv[0], -pv[3], pv[2]};
+    double wp = std::sin((1.0 - t) * (std::numbers::pi / 2));
+    double wq = std::sin(t * (std::numbers::pi / 2));
+    for (int i = 0; i < 3; ++i) {
+      result[i] = static_cast<float>(wp * pv[i] + wq * perpendicular[i]);
+    }
+    result[3] = perpendicular[3];
+  }
+  return MdlQuaternion{result[0], result[1], result[2], result[3]};
+}
+
+MdlRotation3 QuaternionToBoneMatrix(const MdlQuaternion& q) {
+  MdlRotation3 r;
+  r.m[0][0] = 1.0f - 2.0f * q.y * q.y - 2.0f * q.z * q.z;
+  r.m[0][1] = 2.0f * q.x * q.y - 2.0f * q.w * q.z;
+  r.m[0][2] = 2.0f * q.x * q.z + 2.0f * q.w * q.y;
+  r.m[1][0] = 2.0f * q.x * q.y + 2.0f * q.w * q.z;
+  r.m[1][1] = 1.0f - 2.0f * q.x * q.x - 2.0f * q.z * q.z;
+  r.m[1][2] = 2.0f * q.y * q.z - 2.0f * q.w * q.x;
+  r.m[2][0] = 2.0f * q.x * q.z - 2.0f * q.w * q.y;
+  r.m[2][1] = 2.0f * q.y * q.z + 2.0f * q.w * q.x;
+  r.m[2][2] = 1.0f - 2.0f * q.x * q.x - 2.0f * q.y * q.y;
+  return r;
+}
+
+MdlBoneTransform MultiplyBoneTransforms(const MdlBoneTransform& a, const MdlBoneTransform& b) {
+  MdlBoneTransform c;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      c.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
+    }
+    c.m[i][3] += a.m[i][3];
+  }
+  return c;
+}

@@ -1,0 +1,104 @@
+#include "mdl_channels.h"
+
+#include "mdl_format.h"
+
+bool ReadMdlBoneRecord(const MdlBytes& file, int64_t boneRecords, int b, MdlBoneRecord* bone) {
+  int64_t at = boneRecords + static_cast<int64_t>(b) * mdl::kBoneRecordSize;
+  if (!file.Holds(at, mdl::kBoneRecordSize)) return false;
+  file.Read(at + mdl::kBoneParent, &bone->parent);
+  for (int i = 0; i < 6; ++i) {
+    file.Read(at + mdl::kBoneValues + 4 * i, &bone->value[i]);
+    file.Read(at + mdl::kBoneScales + 4 * i, &bone->scale[i]);
+  }
+  return true;
+}
+
+bool FindMdlRun(const MdlBytes& file, int64_t channelStart, int f, MdlRun* run) {
+  int64_t at = channelStart;
+  int k = f;
+  for (;;) {
+    uint8_t header[2];
+    if (!file.Read(at, &header)) return false;
+    int valid = header[0];
+    int total = header[1];
+    if (total == 0) return false;
+    if (total > k) {
+      *run = MdlRun{at, k, valid, total};
+      return true;
+    }
+    k -= total;
+    at += 2 * (static_cast<int64_t>(valid) + 1);
+  }
+}
+
+namespace {
+
+bool Slot(const MdlBytes& file, const MdlRun& run, int i, float* value) {
+  int16_t raw;
+  if (!file.Read(run.start + 2 * static_cast<int64_t>(i), &raw)) return false;
+  *value = raw;
+  return true;
+}
+
+}  // namespace
+
+bool DecodeMdlChannel(const MdlBytes& file, int64_t animationRecord, int channel, int f,
+                      MdlChannelValues* values) {
+  uint16_t offset;
+  if (!file.Read(animationRecord + 2 * channel, &offset) || offset == 0) return false;
+  MdlRun run;
+  if (!FindMdlRun(file, animationRecord + offset, f, &run)) return false;
+
+  const int k = run.k;
+  int secondSlot;  // 0: hold the first value
+  int firstSlot;
+  if (run.valid > k) {
+    firstSlot = k + 1;
+    if (run.valid > k + 1) {
+      secondSlot = k + 2;
+    } else {
+      secondSlot = run.total > k + 1 ? 0 : run.valid + 2;
+    }
+    values->positionBlends = run.valid > k + 1;
+  } else {
+    firstSlot = run.valid;
+    secondSlot = run.total > k + 1 ? 0 : run.valid + 2;
+    values->positionBlends = run.total <= k + 1;
+  }
+  if (!Slot(file, run, firstSlot, &values->first)) return false;
+  // A next value past the end of the file holds the frame's own value.
+  if (secondSlot == 0 || !Slot(file, run, secondSlot, &values->second)) {
+    values->second = values->first;
+  }
+  return true;
+}
+
+MdlQuaternion SampleBoneRotation(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
+                                 int64_t animationRecord) {
+  float a1[3], a2[3];
+  for (int j = 0; j < 3; ++j) {
+    MdlChannelValues raw;
+    if (DecodeMdlChannel(file, animationRecord, 3 + j, f, &raw)) {
+      a1[j] = bone.value[3 + j] + raw.first * bone.scale[3 + j];
+      a2[j] = bone.value[3 + j] + raw.second * bone.scale[3 + j];
+    } else {
+      a1[j] = a2[j] = bone.value[3 + j];
+    }
+  }
+  if (AnglesNearlyEqual(a1, a2)) return EulerToQuaternion(a1);
+  return BlendQuaternions(EulerToQuaternion(a1), EulerToQuaternion(a2), s);
+}
+
+void SampleBonePosition(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
+                        int64_t animationRecord, float position[3]) {
+  for (int j = 0; j < 3; ++j) {
+    position[j] = bone.value[j];
+    MdlChannelValues raw;
+    if (!DecodeMdlChannel(file, animationRecord, j, f, &raw)) continue;
+    if (raw.positionBlends) {
+      position[j] += (raw.first * (1.0f - s) + raw.second * s) * bone.scale[j];
+    } else {
+      position[j] += raw.first * bone.scale[j];
+    }
+  }
+}

@@ -1,0 +1,48 @@
+// Decoding the run-coded position and rotation channels of one bone at a
+// frame of the first sequence.
+#pragma once
+
+#include <cstdint>
+
+#include "mdl_bone_math.h"
+#include "mdl_bytes.h"
+
+// The parts of a bone record that posing reads.
+struct MdlBoneRecord {
+  int32_t parent = -1;
+  float value[6] = {};  // position x, y, z, rotation x, y, z
+  float scale[6] = {};
+};
+
+// Reads bone b's record; false when it lies outside the file.
+bool ReadMdlBoneRecord(const MdlBytes& file, int64_t boneRecords, int b, MdlBoneRecord* bone);
+
+// The run that holds frame k of a channel, and k within that run.
+struct MdlRun {
+  int64_t start = 0;  // file offset of the run's header slot
+  int k = 0;
+  int valid = 0;
+  int total = 0;
+};
+
+// Walks the runs from the channel's first one to the one covering frame f.
+// False when the stream cannot reach it: a run of total 0 (which covers no
+// frame) or a run header outside the file. Such a channel is then posed at
+// its default value.
+bool FindMdlRun(const MdlBytes& file, int64_t channelStart, int f, MdlRun* run);
+
+// The raw values of frames f and f + 1 of channel `channel` (0 to 5) of the
+// bone whose animation record starts at animationRecord. False when the
+// channel is not animated or cannot be decoded (then the default applies).
+struct MdlChannelValues {
+  float first = 0;
+  float second = 0;
+  bool positionBlends = false;  // whether a position moves between the two
+};
+bool DecodeMdlChannel(const MdlBytes& file, int64_t animationRecord, int channel, int f,
+                      MdlChannelValues* values);
+
+MdlQuaternion SampleBoneRotation(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
+                                 int64_t animationRecord);
+void SampleBonePosition(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
+                        int64_t animationRecord, float position[3]);

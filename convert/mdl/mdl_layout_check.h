@@ -1,0 +1,12 @@
+// Checks, before anything is written or built, that every offset and count
+// the reader will follow stays inside the file and inside the reader's fixed
+// tables. A model that fails is refused as a whole.
+#pragma once
+
+#include "mdl_bytes.h"
+
+bool CheckMdlLayout(const MdlBytes& file);
+
+// Number of frames SampleMdlAnimation takes from a first sequence of
+// frameCount frames: ten per frame, the last frame not sampled.
+int64_t MdlSampleCount(int32_t frameCount);

@@ -1,0 +1,118 @@
+#include "mdl_object_tree.h"
+
+#include <convert/converter_frame.h>
+#include <convert/frame_lists.h>
+#include <convert/mesh_utilities.h>
+#include <convert/vertex_layout.h>
+
+#include <cstring>
+
+#include "mdl_format.h"
+#include "mdl_pose.h"
+#include "mdl_reader_state.h"
+#include "mdl_sampling.h"
+
+bool BuildObjectTree() {
+  MdlReaderState& state = MdlState();
+  auto* object = new KvxObject;
+  // Current at once, so that a failure further on still releases it.
+  SetCurrentObject(object);
+  object->rootFrame = new KvxFrame;
+  object->animationSet = new KvxAnimationSet;
+  object->animationSet->firstAnimation = new KvxAnimation;
+
+  KvxAnimation* animation = object->animationSet->firstAnimation;
+  animation->noBoneMatrices = 0;
+  animation->vertexBoneIndices = state.boneIndexArray.get();
+  animation->vertexBoneIndexCount = static_cast<uint32_t>(state.boneIndexList.size());
+
+  KvxFrame* frame = object->rootFrame;
+  for (int i = 0; i < state.stripCount; ++i) {
+    if (!BuildStripMesh(frame, i)) return false;
+    if (i + 1 < state.stripCount) {
+      frame->child = new KvxFrame;
+      frame = frame->child;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+void SetComponent(KvxMesh* mesh, const VertexLayout& layout, int32_t vertex, size_t entry, float value) {
+  std::memcpy(mesh->vertices + 4 * (size_t{layout[layout::kUnitsPerVertex]} * vertex + layout[entry]), &value,
+              sizeof value);
+}
+
+float Component(const KvxMesh* mesh, const VertexLayout& layout, int32_t vertex, size_t entry) {
+  float value;
+  std::memcpy(&value, mesh->vertices + 4 * (size_t{layout[layout::kUnitsPerVertex]} * vertex + layout[entry]),
+              sizeof value);
+  return value;
+}
+
+}  // namespace
+
+bool BuildStripMesh(KvxFrame* frame, int stripNumber) {
+  MdlReaderState& state = MdlState();
+  const MdlStrip& strip = state.strips[stripNumber];
+  const int32_t n = strip.vertexCount;
+
+  auto* mesh = new KvxMesh;
+  frame->mesh = mesh;
+  mesh->vertexCount = n;
+  mesh->indexCount = 0;
+  mesh->drawVertexCount = n - 2;
+  mesh->drawPrimitiveCount = n - 2;
+  mesh->fvf = mdl::kStripFvf;
+  mesh->vertexSize = mdl::kStripVertexSize;
+  mesh->primitiveType = static_cast<uint32_t>(strip.primitiveType);
+  if (!SetMeshFvf(mesh, mdl::kStripFvf, static_cast<uint32_t>(n), 0)) return false;
+  VertexLayout layout;
+  GetVertexLayout(mesh, layout);
+
+  // Every mesh carries all bones at the bind pose (frame 0).
+  const int boneCount = MdlPosedBoneCount(MdlFile());
+  mesh->boneCount = static_cast<uint32_t>(boneCount);
+  if (boneCount > 0) {
+    mesh->bones = new KvxBone[boneCount];
+    for (int b = 0; b < boneCount; ++b) {
+      mesh->bones[b].offsetMatrix = MdlBoneMatrix(MdlPose().transforms[b]);
+    }
+  }
+
+  for (int32_t v = 0; v < n; ++v) {
+    const MdlStripVertex& source = strip.vertices[v];
+    SetComponent(mesh, layout, v, layout::kPositionX, source.x);
+    SetComponent(mesh, layout, v, layout::kPositionY, source.y);
+    SetComponent(mesh, layout, v, layout::kPositionZ, source.z);
+    SetComponent(mesh, layout, v, layout::kNormalX, 0);
+    SetComponent(mesh, layout, v, layout::kNormalY, 0);
+    SetComponent(mesh, layout, v, layout::kNormalZ, 0);
+    SetComponent(mesh, layout, v, layout::TexCoord(0, 0), source.u);
+    SetComponent(mesh, layout, v, layout::TexCoord(0, 1), source.v);
+  }
+
+  // The normals are computed on a triangle list; the strip comes back after.
+  EnsureMeshNormals(mesh);
+  delete[] mesh->indices;
+  mesh->indices = nullptr;
+  mesh->indexCount = 0;
+  mesh->primitiveType = static_cast<uint32_t>(strip.primitiveType);
+  mesh->renderBytes[2] = 0;
+  if (!mesh->vertices) return false;
+
+  GetVertexLayout(mesh, layout);
+  for (int32_t v = 0; v < mesh->vertexCount; ++v) {
+    for (size_t entry : {layout::kNormalX, layout::kNormalY, layout::kNormalZ}) {
+      SetComponent(mesh, layout, v, entry, 1.0f - Component(mesh, layout, v, entry));
+    }
+  }
+
+  mesh->textures = new KvxTexture[1];
+  SetKvxName(mesh->textures[0].name, strip.textureName);
+  mesh->textureCount = 1;
+
+  UpdateObjectMatrices(CurrentObject());
+  return true;
+}

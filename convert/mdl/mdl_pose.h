@@ -1,0 +1,32 @@
+// Posing every bone of the model at a fractional frame of its first
+// sequence. The results live in fixed arrays that each pose overwrites.
+#pragma once
+
+#include "mdl_bone_math.h"
+#include "mdl_bytes.h"
+#include "mdl_format.h"
+
+struct MdlPoseState {
+  float positions[mdl::kMaxBones][3];
+  MdlQuaternion rotations[mdl::kMaxBones];
+  MdlBoneTransform transforms[mdl::kMaxBones];
+};
+
+// The pose of the last PoseBonesAtFrame.
+MdlPoseState& MdlPose();
+
+// Poses the bones of the model held by the reader state.
+bool PoseBonesAtFrame(float frame);
+
+// The same over any file's bytes (the reader state's, or a test's).
+bool PoseMdlBones(const MdlBytes& file, float frame);
+
+// Fills positions and rotations of every bone at the frame.
+bool SampleBoneChannels(const MdlBytes& file, float frame);
+
+// Offset of the first sequence's animation records; false when the
+// sequence or its group record lies outside the file.
+bool FindMdlAnimationRecords(const MdlBytes& file, int64_t* start);
+
+// The header's bone count, cut to what the fixed arrays hold.
+int MdlPosedBoneCount(const MdlBytes& file);

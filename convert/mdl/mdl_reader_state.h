@@ -1,0 +1,43 @@
+// The MDL reader's state: one conversion at a time per library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <d3d9.h>
+
+#include "mdl_bytes.h"
+
+struct MdlStripVertex {
+  float x = 0, y = 0, z = 0;
+  float nx = 0, ny = 0, nz = 0;  // left 0 here; computed on the mesh
+  float u = 0, v = 0;
+};
+static_assert(sizeof(MdlStripVertex) == 32);
+
+// One triangle strip or fan as read from the model.
+struct MdlStrip {
+  std::vector<MdlStripVertex> vertices;
+  int32_t primitiveType = 0;  // 5 strip, 6 fan, 0 not yet filled
+  int32_t vertexCount = 0;
+  char textureName[256] = {};
+};
+
+struct MdlReaderState {
+  std::unique_ptr<uint8_t[]> file;
+  size_t fileSize = 0;
+  std::vector<MdlStrip> strips;  // the table: 800 records once made
+  int stripCount = 0;
+  std::vector<uint32_t> boneIndexList;
+  // Lent to the animation as its vertexBoneIndices.
+  std::unique_ptr<uint32_t[]> boneIndexArray;
+  // Lent to the animation as its frameMatrices: one block per sampled frame.
+  std::vector<std::unique_ptr<D3DMATRIX[]>> frameMatrixBlocks;
+  std::vector<D3DMATRIX*> frameMatrixPointers;
+};
+
+MdlReaderState& MdlState();
+// The file buffer as a bounded view (empty when no file is held).
+MdlBytes MdlFile();

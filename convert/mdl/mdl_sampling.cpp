@@ -1,0 +1,47 @@
+#include "mdl_sampling.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "mdl_layout_check.h"
+#include "mdl_pose.h"
+
+namespace {
+// Fixed, so that sampling itself allocates nothing.
+D3DMATRIX gSampleStore[mdl::kMaxSamples][mdl::kMaxMatricesPerSample];
+
+int SampleCount(const MdlBytes& file) {
+  int32_t sequences = file.ReadOr<int32_t>(mdl::kSequenceOffset, 0);
+  int32_t frames = file.ReadOr<int32_t>(int64_t{sequences} + mdl::kSequenceFrameCount, 0);
+  return static_cast<int>(std::min<int64_t>(MdlSampleCount(frames), mdl::kMaxSamples));
+}
+}  // namespace
+
+float MdlSampleTime(int sample) {
+  float t = 0.0f;
+  for (int k = 0; k < sample; ++k) t = t + 0.1f;
+  return t;
+}
+
+D3DMATRIX MdlBoneMatrix(const MdlBoneTransform& transform) {
+  D3DMATRIX matrix = {};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 4; ++j) matrix.m[i][j] = transform.m[i][j];
+  }
+  matrix.m[3][3] = 1.0f;
+  return matrix;
+}
+
+const D3DMATRIX* MdlSampledMatrices(int sample) { return gSampleStore[sample]; }
+
+int SampleMdlSequence(const MdlBytes& file) {
+  const int samples = SampleCount(file);
+  const int bones = std::min(MdlPosedBoneCount(file), mdl::kMaxMatricesPerSample);
+  float t = 0.0f;
+  for (int k = 0; k < samples; ++k) {
+    PoseMdlBones(file, t);
+    for (int b = 0; b < bones; ++b) gSampleStore[k][b] = MdlBoneMatrix(MdlPose().transforms[b]);
+    t = t + 0.1f;
+  }
+  return samples;
+}

@@ -1,0 +1,26 @@
+// Sampling the first sequence every tenth of a frame into per-frame bone
+// matrices for the current object's first animation.
+#pragma once
+
+#include <cstdint>
+
+#include <d3d9.h>
+
+#include "mdl_bone_math.h"
+#include "mdl_bytes.h"
+#include "mdl_format.h"
+
+// The frame position of every sample, accumulated in single precision.
+float MdlSampleTime(int sample);
+
+// A stored bone matrix: the 3 x 4 transform in the first twelve values, row
+// by row; the fourth row completes it as (0, 0, 0, 1).
+D3DMATRIX MdlBoneMatrix(const MdlBoneTransform& transform);
+
+// Sample k's matrices (bones 0 to M - 1) in the fixed sample store.
+const D3DMATRIX* MdlSampledMatrices(int sample);
+
+// Fills samples 0 to F - 1 of the store from the model's bytes and returns F.
+int SampleMdlSequence(const MdlBytes& file);
+
+bool SampleMdlAnimation();

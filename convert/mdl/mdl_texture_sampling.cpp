@@ -1,0 +1,52 @@
+#include "mdl_texture_sampling.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "mdl_format.h"
+
+int MdlTextureSide(int32_t side) {
+  int out = 1;
+  while (out < side && out < mdl::kTexelsMaxSide) out *= 2;
+  return out;
+}
+
+MdlSamplePair MdlSamplePositions(int i, int32_t sourceSide, int outputSide) {
+  double step = static_cast<double>(sourceSide) / outputSide;
+  return MdlSamplePair{static_cast<int32_t>((i + 0.25) * step), static_cast<int32_t>((i + 0.75) * step)};
+}
+
+void ResampleMdlTexture(const uint8_t* pixels, int32_t width, int32_t height, const uint8_t* palette,
+                        int outW, int outH, uint8_t* texels, int64_t pitch) {
+  for (int j = 0; j < outH; ++j) {
+    MdlSamplePair rows = MdlSamplePositions(j, height, outH);
+    uint8_t* row = texels + j * pitch;
+    for (int i = 0; i < outW; ++i) {
+      MdlSamplePair columns = MdlSamplePositions(i, width, outW);
+      const int64_t at[4] = {
+          int64_t{rows.first} * width + columns.first, int64_t{rows.first} * width + columns.second,
+          int64_t{rows.second} * width + columns.first, int64_t{rows.second} * width + columns.second};
+      uint32_t sum[3] = {0, 0, 0};
+      for (int64_t offset : at) {
+        const uint8_t* colour = palette + 3 * pixels[offset];
+        for (int c = 0; c < 3; ++c) sum[c] += colour[c];
+      }
+      uint32_t texel = 0xFF000000u | (sum[0] >> 2) << 16 | (sum[1] >> 2) << 8 | (sum[2] >> 2);
+      std::memcpy(row + 4 * i, &texel, sizeof texel);
+    }
+  }
+}
+
+bool IsSafeMdlTextureName(const char* name) {
+  std::string_view text(name);
+  if (text.empty() || text.front() == '/' || text.front() == '\\') return false;
+  if (text.find(':') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = text.size();
+    if (text.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "mdl_bone_math.h"
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+MdlQuaternion Hamilton(const MdlQuaternion& a, const MdlQuaternion& b) {
+  return MdlQuaternion{a.w * b.x + b.w * a.x + a.y * b.z - a.z * b.y,
+                       a.w * b.y + b.w * a.y + a.z * b.x - a.x * b.z,
+                       a.w * b.z + b.w * a.z + a.x * b.y - a.y * b.x,
+                       a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+MdlQuaternion AxisQuaternion(int axis, float angle) {
+  MdlQuaternion q{0, 0, 0, std::cos(angle / 2)};
+  (axis == 0 ? q.x : axis == 1 ? q.y : q.z) = std::sin(angle / 2);
+  return q;
+}
+
+void ExpectQuaternion(const MdlQuaternion& expected, const MdlQuaternion& actual, float tolerance = 1e-6f) {
+  EXPECT_NEAR(expected.x, actual.x, tolerance);
+  EXPECT_NEAR(expected.y, actual.y, tolerance);
+  EXPECT_NEAR(expected.z, actual.z, tolerance);
+  EXPECT_NEAR(expected.w, actual.w, tolerance);
+}
+
+TEST(MdlBoneMath, EulerAnglesTurnAboutXThenYThenZ) {
+  const float cases[][3] = {{0, 0, 0}, {kPi / 2, 0, 0}, {0, kPi / 2, 0}, {0, 0, kPi / 2}, {0.3f, -1.1f, 2.5f},
+                            {-2.0f, 0.7f, -0.4f}};
+  for (const auto& angles : cases) {
+    SCOPED_TRACE(testing::Message() << angles[0] << " " << angles[1] << " " << angles[2]);
+    MdlQuaternion composed =
+        Hamilton(AxisQuaternion(2, angles[2]), Hamilton(AxisQuaternion(1, angles[1]), AxisQuaternion(0, angles[0])));
+    ExpectQuaternion(composed, EulerToQuaternion(angles));
+  }
+}
+
+TEST(MdlBoneMath, AnglesWithinAThousandthAreEqual) {
+  const float base[3] = {0.5f, -0.25f, 1.0f};
+  struct Case {
+    float delta[3];
+    bool equal;
+  } cases[] = {
+      {{0, 0, 0}, true},
+      {{0.0005f, 0.0005f, 0.0005f}, true},
+      {{-0.0009f, 0.0009f, 0}, true},
+      {{0, 0, 0.0011f}, false},
+      {{0.002f, 0, 0}, false},
+      {{0, -0.5f, 0}, false},
+  };
+  for (const Case& c : cases) {
+    const float other[3] = {base[0] + c.delta[0], base[1] + c.delta[1], base[2] + c.delta[2]};
+    EXPECT_EQ(c.equal, AnglesNearlyEqual(base, other)) << c.delta[0] << " " << c.delta[1] << " " << c.delta[2];
+  }
+}
+
+TEST(MdlBoneMath, BlendTakesTheShortArc) {
+  const MdlQuaternion identity{0, 0, 0, 1};
+  const MdlQuaternion quarterZ = AxisQuaternion(2, kPi / 2);
+  ExpectQuaternion(AxisQuaternion(2, kPi / 4), BlendQuaternions(identity, quarterZ, 0.5f));
+  ExpectQuaternion(identity, BlendQuaternions(identity, quarterZ, 0.0f));
+  ExpectQuaternion(quarterZ, BlendQuaternions(identity, quarterZ, 1.0f));
+  // -q is the same rotation as q: the blend stays on the short arc.
+  const MdlQuaternion negated{-quarterZ.x, -quarterZ.y, -quarterZ.z, -quarterZ.w};
+  ExpectQuaternion(AxisQuaternion(2, kPi / 4), BlendQuaternions(identity, negated, 0.5f));
+}
+
+TEST(MdlBoneMath, OppositeQuaternionsBlendToTheFirst) {
+  const MdlQuaternion p = EulerToQuaternion(std::array<float, 3>{0.4f, 1.2f, -0.7f}.data());
+  const MdlQuaternion minusP{-p.x, -p.y, -p.z, -p.w};
+  for (float t : {0.0f, 0.3f, 0.5f, 0.9999993f}) ExpectQuaternion(p, BlendQuaternions(p, minusP, t));
+}
+
+TEST(MdlBoneMath, QuaternionBecomesRotationOfColumnVectors) {
+  MdlRotation3 r = QuaternionToBoneMatrix(AxisQuaternion(2, kPi / 2));
+  const float expected[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(expected[i][j], r.m[i][j], 1e-6f) << i << "," << j;
+
+  MdlRotation3 identity = QuaternionToBoneMatrix(MdlQuaternion{0, 0, 0, 1});
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(i == j ? 1.0f : 0.0f, identity.m[i][j]);
+}
+
+TEST(MdlBoneMath, ChildTranslationTurnsWithItsParent) {
+  MdlBoneTransform parent;
+  const float rotation[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) parent.m[i][j] = rotation[i][j];
+  parent.m[0][3] = 10;
+  parent.m[1][3] = 20;
+  parent.m[2][3] = 30;
+  MdlBoneTransform child;
+  for (int i = 0; i < 3; ++i) child.m[i][i] = 1;
+  child.m[0][3] = 1;
+  child.m[1][3] = 2;
+  child.m[2][3] = 3;
+
+  MdlBoneTransform c = MultiplyBoneTransforms(parent, child);
+  EXPECT_FLOAT_EQ(10 - 2, c.m[0][3]);
+  EXPECT_FLOAT_EQ(20 + 1, c.m[1][3]);
+  EXPECT_FLOAT_EQ(30 + 3, c.m[2][3]);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(rotation[i][j], c.m[i][j]);
+}
+
+}  // namespace

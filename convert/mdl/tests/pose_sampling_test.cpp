@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "mdl_layout_check.h"
+#include "mdl_pose.h"
+#include "mdl_sampling.h"
+#include "mdl_writer.h"
+
+namespace {
+
+using mdl_test::Bone;
+using mdl_test::Channel;
+using mdl_test::Model;
+
+MdlBytes View(const std::vector<uint8_t>& bytes) { return MdlBytes{bytes.data(), bytes.size()}; }
+
+TEST(MdlSampling, SampleTimesAccumulateInSinglePrecision) {
+  EXPECT_EQ(0.0f, MdlSampleTime(0));
+  EXPECT_EQ(1.0000001f, MdlSampleTime(10));
+  EXPECT_EQ(2.9999993f, MdlSampleTime(30));
+  // Sample 30 is posed at frame 2, almost at its end, not at frame 3.
+  EXPECT_EQ(2, static_cast<int>(MdlSampleTime(30)));
+  EXPECT_NEAR(0.9999993f, MdlSampleTime(30) - 2.0f, 1e-7f);
+}
+
+TEST(MdlSampling, TenSamplesPerFrameWithoutTheLastFrame) {
+  const std::pair<int32_t, int64_t> cases[] = {{-4, 0}, {0, 0}, {1, 0}, {2, 10}, {3, 20}, {201, 2000}, {202, 2010}};
+  for (auto [frames, samples] : cases) EXPECT_EQ(samples, MdlSampleCount(frames)) << frames;
+}
+
+// Bone 0 moves along x through 0, 10, 20 over three frames; bone 1 hangs
+// one unit further along x.
+Model MovingModel() {
+  Model model;
+  model.frameCount = 3;
+  model.bones.resize(2);
+  model.bones[0].channels[0] = Channel().Run(3, {0, 10, 20});
+  model.bones[1].parent = 0;
+  model.bones[1].value = {1, 0, 0, 0, 0, 0};
+  return model;
+}
+
+TEST(MdlSampling, SamplesHoldEveryBoneAtItsTenthOfAFrame) {
+  std::vector<uint8_t> bytes = MovingModel().Build();
+  ASSERT_EQ(20, SampleMdlSequence(View(bytes)));
+  const std::pair<int, float> cases[] = {{0, 0.0f}, {5, 5.0f}, {10, 10.0f}, {15, 15.0f}, {19, 19.0f}};
+  for (auto [sample, x] : cases) {
+    const D3DMATRIX* matrices = MdlSampledMatrices(sample);
+    EXPECT_NEAR(x, matrices[0].m[0][3], 1e-4f) << sample;
+    EXPECT_NEAR(x + 1, matrices[1].m[0][3], 1e-4f) << sample;
+    for (const D3DMATRIX* m : {&matrices[0], &matrices[1]}) {
+      EXPECT_EQ(1.0f, m->m[0][0]);
+      EXPECT_EQ(1.0f, m->m[1][1]);
+      EXPECT_EQ(1.0f, m->m[2][2]);
+      EXPECT_EQ(0.0f, m->m[3][0]);
+      EXPECT_EQ(0.0f, m->m[3][1]);
+      EXPECT_EQ(0.0f, m->m[3][2]);
+      EXPECT_EQ(1.0f, m->m[3][3]);
+    }
+  }
+}
+
+TEST(MdlSampling, SingleFrameSequencesGiveNoSamples) {
+  for (int32_t frames : {0, 1}) {
+    Model model = MovingModel();
+    model.frameCount = frames;
+    std::vector<uint8_t> bytes = model.Build();
+    EXPECT_EQ(0, SampleMdlSequence(View(bytes))) << frames;
+  }
+}
+
+TEST(MdlPose, ChildrenTakeTheirParentsTransform) {
+  Model model;
+  model.bones.resize(2);
+  model.bones[0].value = {10, 20, 30, 0, 0, std::numbers::pi_v<float> / 2};
+  model.bones[1].parent = 0;
+  model.bones[1].value = {1, 2, 3, 0, 0, 0};
+  std::vector<uint8_t> bytes = model.Build();
+  ASSERT_TRUE(PoseMdlBones(View(bytes), 0.0f));
+
+  const MdlBoneTransform& root = MdlPose().transforms[0];
+  EXPECT_FLOAT_EQ(10, root.m[0][3]);
+  EXPECT_FLOAT_EQ(20, root.m[1][3]);
+  EXPECT_FLOAT_EQ(30, root.m[2][3]);
+  EXPECT_NEAR(-1, root.m[0][1], 1e-6f);
+  // The child's position is turned by the parent's rotation, then moved.
+  const MdlBoneTransform& child = MdlPose().transforms[1];
+  EXPECT_NEAR(10 - 2, child.m[0][3], 1e-5f);
+  EXPECT_NEAR(20 + 1, child.m[1][3], 1e-5f);
+  EXPECT_NEAR(30 + 3, child.m[2][3], 1e-5f);
+  EXPECT_NEAR(-1, child.m[0][1], 1e-6f);
+}
+
+TEST(MdlPose, ParentsThatAreNotEarlierBonesPoseAsRoots) {
+  for (int32_t parent : {-2, 1, 2, 127, 1000}) {
+    Model model;
+    model.bones.resize(3);
+    model.bones[0].value = {50, 0, 0, 0, 0, 1.0f};
+    model.bones[1].parent = parent;
+    model.bones[1].value = {1, 2, 3, 0, 0, 0};
+    std::vector<uint8_t> bytes = model.Build();
+    ASSERT_TRUE(PoseMdlBones(View(bytes), 0.0f));
+    const MdlBoneTransform& bone = MdlPose().transforms[1];
+    EXPECT_FLOAT_EQ(1, bone.m[0][3]) << parent;
+    EXPECT_FLOAT_EQ(2, bone.m[1][3]) << parent;
+    EXPECT_FLOAT_EQ(3, bone.m[2][3]) << parent;
+    EXPECT_FLOAT_EQ(1, bone.m[0][0]) << parent;
+  }
+}
+
+TEST(MdlPose, UnanimatedBonesKeepTheirDefaultPoseInEveryFrame) {
+  Model model = MovingModel();
+  model.bones[1].value = {4, 5, 6, 0.1f, 0.2f, 0.3f};
+  model.bones[1].parent = -1;
+  std::vector<uint8_t> bytes = model.Build();
+  ASSERT_TRUE(PoseMdlBones(View(bytes), 0.0f));
+  const MdlBoneTransform first = MdlPose().transforms[1];
+  for (float frame : {0.5f, 1.0f, 1.7f}) {
+    ASSERT_TRUE(PoseMdlBones(View(bytes), frame));
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_EQ(first.m[i][j], MdlPose().transforms[1].m[i][j]) << frame;
+  }
+  EXPECT_FLOAT_EQ(4, first.m[0][3]);
+}
+
+TEST(MdlPose, BrokenStreamsPoseAtTheDefault) {
+  Model model;
+  model.frameCount = 4;
+  model.bones.resize(1);
+  model.bones[0].value = {7, 0, 0, 0, 0, 0};
+  model.bones[0].channels[0] = Channel().RawRun(1, 0, {99});
+  std::vector<uint8_t> bytes = model.Build();
+  ASSERT_TRUE(PoseMdlBones(View(bytes), 2.5f));
+  EXPECT_FLOAT_EQ(7, MdlPose().transforms[0].m[0][3]);
+}
+
+}  // namespace
