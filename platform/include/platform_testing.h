@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,5 +20,12 @@ size_t ModuleOpenCount(const std::string& baseName);
 
 // Reference count of a loaded module (0 when the handle is not loaded).
 size_t ModuleLoadCount(const std::string& fileNameOrPath);
+
+// File names (as ModuleOpenCount takes them) of the modules whose last
+// reference FreeLibrary dropped, in the order of those calls. The loader may
+// run the libraries' own clean-up in another order when one unload frees
+// another, so this is the order a library asked for.
+std::vector<std::string> ModulesReleased();
+void ClearModulesReleased();
 
 }  // namespace platform

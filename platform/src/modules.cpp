@@ -32,6 +32,7 @@ struct ModuleTable {
   std::map<std::string, size_t> lookups;
   std::map<std::string, size_t> attempts;
   std::map<std::string, size_t> opens;
+  std::vector<std::string> released;
 };
 
 ModuleTable& Table() {
@@ -183,6 +184,7 @@ extern "C" BOOL WINAPI FreeLibrary(HMODULE module) {
   }
   if (--m->refs == 0) {
     void* dl = m->dl;
+    Table().released.push_back(m->baseName);
     auto& mods = Table().modules;
     mods.erase(mods.begin() + (m - mods.data()));
     dlclose(dl);
@@ -236,5 +238,9 @@ size_t ModuleLoadCount(const std::string& fileNameOrPath) {
     if (m.baseName == fileNameOrPath || m.path == fileNameOrPath) return m.refs;
   return 0;
 }
+
+std::vector<std::string> ModulesReleased() { return Table().released; }
+
+void ClearModulesReleased() { Table().released.clear(); }
 
 }  // namespace platform

@@ -69,7 +69,6 @@ struct Records {
   std::map<int32_t, ImageSize> images;
   std::map<int32_t, MatrixSize> matrices;
   std::vector<RuntimeAsk> asks;
-  std::vector<std::string> unloads;
   std::vector<HMODULE> loadedModules;  // parallel to ResourceModuleFiles()
 };
 
@@ -165,10 +164,6 @@ void ResetResourceRecords() {
   s.matrices.clear();
   s.asks.clear();
 }
-
-void RecordRuntimeLibraryUnload(const char* fileName) { State().unloads.emplace_back(fileName ? fileName : ""); }
-const std::vector<std::string>& RuntimeLibraryUnloads() { return State().unloads; }
-void ClearRuntimeLibraryUnloads() { State().unloads.clear(); }
 
 const std::vector<ResourceModuleFile>& ResourceModuleFiles() {
   static const auto* files = new std::vector<ResourceModuleFile>{

@@ -103,12 +103,6 @@ void ClearRuntimeAsks();
 // Forgets numbers in use, sizes and questions.
 void ResetResourceRecords();
 
-// File names of the light, matrix and camera libraries, in the order their
-// unload was seen (each records itself as its static objects go).
-void RecordRuntimeLibraryUnload(const char* fileName);
-const std::vector<std::string>& RuntimeLibraryUnloads();
-void ClearRuntimeLibraryUnloads();
-
 // The twelve module libraries whose handles the core data block holds.
 struct ResourceModuleFile {
   size_t offset;         // byte offset of the handle word in the core data block
@@ -121,17 +115,5 @@ const std::vector<ResourceModuleFile>& ResourceModuleFiles();
 bool LoadResourceModules(std::string* error);
 // Frees what LoadResourceModules loaded and clears those fields.
 void UnloadResourceModules();
-
-// A static object of the light, matrix and camera libraries: records the
-// library's unload when the loader destroys it.
-struct RuntimeLibraryUnloadRecorder {
-  explicit RuntimeLibraryUnloadRecorder(const char* fileName) : fileName_(fileName) {}
-  ~RuntimeLibraryUnloadRecorder() { RecordRuntimeLibraryUnload(fileName_); }
-  RuntimeLibraryUnloadRecorder(const RuntimeLibraryUnloadRecorder&) = delete;
-  RuntimeLibraryUnloadRecorder& operator=(const RuntimeLibraryUnloadRecorder&) = delete;
-
- private:
-  const char* fileName_;
-};
 
 }  // namespace runtime

@@ -17,7 +17,3 @@ void MoveLeft(int32_t camera, float distance) { RecordCameraMove(RuntimeFunction
 void MoveRight(int32_t camera, float distance) { RecordCameraMove(RuntimeFunction::MoveRight, camera, distance); }
 void MoveUp(int32_t camera, float distance) { RecordCameraMove(RuntimeFunction::MoveUp, camera, distance); }
 void MoveDown(int32_t camera, float distance) { RecordCameraMove(RuntimeFunction::MoveDown, camera, distance); }
-
-namespace {
-runtime::RuntimeLibraryUnloadRecorder g_unload("OrvekCameraDebug.dll");
-}

@@ -7,7 +7,3 @@
 ORVEK_EXPORT int32_t GetExistEx(int32_t light) ORVEK_DECORATED("?GetExistEx$$YAHH$Z");
 
 int32_t GetExistEx(int32_t light) { return runtime::AnswerExists(runtime::ResourceKind::Light, light); }
-
-namespace {
-runtime::RuntimeLibraryUnloadRecorder g_unload("OrvekLightDebug.dll");
-}

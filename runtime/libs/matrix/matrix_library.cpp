@@ -19,7 +19,3 @@ int32_t GetWidth(int32_t matrix) { return AnswerSize(RuntimeFunction::MatrixWidt
 int32_t GetDepth(int32_t matrix) { return AnswerSize(RuntimeFunction::MatrixDepth, matrix); }
 int32_t GetXSegments(int32_t matrix) { return AnswerSize(RuntimeFunction::MatrixXSegments, matrix); }
 int32_t GetZSegments(int32_t matrix) { return AnswerSize(RuntimeFunction::MatrixZSegments, matrix); }
-
-namespace {
-runtime::RuntimeLibraryUnloadRecorder g_unload("OrvekMatrixDebug.dll");
-}

@@ -1,0 +1,190 @@
+// FIND FREE through the runtime stand-in: which numbers each kind asks its
+// runtime library about, in which order, and what it returns.
+#include "ferrisk_fixture.h"
+
+#include <host/core_data.h>
+#include <runtime/core_block.h>
+
+#include "free_search.h"
+
+namespace {
+
+using runtime::NumbersAsked;
+using runtime::ResourceKind;
+using runtime::RuntimeFunction;
+
+struct Kind {
+  const char* command;  // after "FIND FREE "
+  ResourceKind kind;
+  int32_t bound;
+};
+
+const Kind kKinds[] = {
+    {"ANIMATION", ResourceKind::Animation, 32},   {"BITMAP", ResourceKind::Bitmap, 65536},
+    {"DLL", ResourceKind::DLL, 255},              {"FILE", ResourceKind::File, 64},
+    {"IMAGE", ResourceKind::Image, 131072},       {"LIGHT", ResourceKind::Light, 7},
+    {"MATRIX", ResourceKind::Matrix, 131072},     {"MEMBLOCK", ResourceKind::Memblock, 256},
+    {"MESH", ResourceKind::Mesh, 131072},         {"MUSIC", ResourceKind::Music, 65536},
+    {"OBJECT", ResourceKind::Object, 131072},     {"PARTICLES", ResourceKind::Particles, 131072},
+    {"SOUND", ResourceKind::Sound, 65536},        {"SPRITE", ResourceKind::Sprite, 131072},
+    {"TERRAIN", ResourceKind::Terrain, 1024},
+};
+
+std::vector<int32_t> Range(int32_t low, int32_t high) {
+  std::vector<int32_t> v;
+  for (int32_t n = low; n <= high; ++n) v.push_back(n);
+  return v;
+}
+
+std::vector<int32_t> Concat(std::vector<int32_t> a, const std::vector<int32_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST_F(FerriskTest, EveryKindReturnsTheLowestFreeNumberWithTheRandomStartOff) {
+  SetSearchRandom(0);
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.command);
+    RuntimeFunction exists = runtime::ExistsFunction(k.kind);
+    MarkInUse(k.kind, 1, 3);
+    runtime::ClearRuntimeAsks();
+    EXPECT_EQ(FindFree(k.command), 4);
+    EXPECT_EQ(NumbersAsked(exists), Range(1, 4));
+    EXPECT_EQ(runtime::RuntimeAsks().size(), 4u) << "no other runtime function asked";
+  }
+}
+
+TEST_F(FerriskTest, EveryKindAsksEachNumberUpToItsBoundOnceWhenAllAreInUse) {
+  SetSearchRandom(0);
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.command);
+    MarkInUse(k.kind, 1, k.bound + 1);  // one past the bound, which must never be asked
+    runtime::ClearRuntimeAsks();
+    EXPECT_EQ(FindFree(k.command), 0);
+    EXPECT_EQ(NumbersAsked(runtime::ExistsFunction(k.kind)), Range(1, k.bound));
+    runtime::SetResourceInUse(k.kind, k.bound, false);
+    runtime::ClearRuntimeAsks();
+    EXPECT_EQ(FindFree(k.command), k.bound) << "the bound itself is searched";
+  }
+}
+
+TEST_F(FerriskTest, SetResourceSearchRandomTakesAnyNonZeroAsOn) {
+  MarkInUse(ResourceKind::Terrain, 1, 1);
+  for (int32_t flag : {0, 5, 0, -1, 0, 1}) {
+    SCOPED_TRACE(flag);
+    SetSearchRandom(flag);
+    runtime::ClearRuntimeAsks();
+    FindFree("TERRAIN");
+    std::vector<int32_t> asked = NumbersAsked(RuntimeFunction::TerrainExist);
+    ASSERT_FALSE(asked.empty());
+    if (flag == 0) {
+      EXPECT_EQ(asked, (std::vector<int32_t>{1, 2})) << "off: from 1";
+    } else {
+      // On: the start comes from the generator; 1 is asked first only when the start is 1.
+      int32_t start = asked.front();
+      EXPECT_GE(start, 1);
+      EXPECT_LE(start, 1024);
+      EXPECT_EQ(asked, (start == 1 ? std::vector<int32_t>{1, 2} : std::vector<int32_t>{start}));
+    }
+  }
+}
+
+TEST_F(FerriskTest, RandomSearchStartsAtTheDrawAndWrapsBelowIt) {
+  int32_t start = 0;
+  int32_t found = -1;
+  std::vector<int32_t> asked;
+  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t) {
+    Reload();
+    runtime::ResetResourceRecords();
+    MersenneTwister expected = GeneratorSeededAt(t);
+    start = RandomSearchStart(131072, expected.Next());
+    if (start <= 2) start = 2;  // the case needs 1 below the start; nearly never hit
+    MarkInUse(ResourceKind::Object, start, 131072);
+    MarkInUse(ResourceKind::Object, 1, 1);
+    found = FindFree("OBJECT");
+    asked = NumbersAsked(RuntimeFunction::ObjectExist);
+  }));
+  if (start > 2) {
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(asked, Concat(Range(start, 131072), {1, 2}));
+  }
+}
+
+TEST_F(FerriskTest, RandomSearchWithOnlyTheStartFreeAsksOnce) {
+  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t) {
+    Reload();
+    runtime::ResetResourceRecords();
+    MersenneTwister expected = GeneratorSeededAt(t);
+    int32_t start = RandomSearchStart(1024, expected.Next());
+    MarkInUse(ResourceKind::Terrain, 1, 1024);
+    runtime::SetResourceInUse(ResourceKind::Terrain, start, false);
+    EXPECT_EQ(FindFree("TERRAIN"), start);
+    EXPECT_EQ(NumbersAsked(RuntimeFunction::TerrainExist), std::vector<int32_t>{start});
+  }));
+}
+
+TEST_F(FerriskTest, EachRandomSearchDrawsOneValueOfTheGeneratorThatRandomUses) {
+  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t) {
+    Reload();
+    runtime::ResetResourceRecords();
+    MersenneTwister expected = GeneratorSeededAt(t);
+    for (int i = 0; i < 3; ++i) {
+      runtime::ClearRuntimeAsks();
+      int32_t found = FindFree("SPRITE");
+      EXPECT_EQ(found, RandomSearchStart(131072, expected.Next())) << "search " << i;
+    }
+    EXPECT_EQ(Random(), expected.Next()) << "RANDOM gives the fourth value";
+    SetSearchRandom(0);
+    FindFree("SPRITE");
+    EXPECT_EQ(Random(), expected.Next()) << "a search from 1 draws nothing";
+  }));
+}
+
+TEST_F(FerriskTest, ExistsFunctionsAreLookedUpOncePerKindEvenWhereNamesAreShared) {
+  SetSearchRandom(0);
+  for (int i = 0; i < 50; ++i) FindFree("OBJECT");
+  EXPECT_EQ(platform::ProcLookupCount("?GetExist@@YAHH@Z"), 1u);
+  FindFree("PARTICLES");
+  EXPECT_EQ(platform::ProcLookupCount("?GetExist@@YAHH@Z"), 2u) << "particles bind their own";
+  EXPECT_EQ(NumbersAsked(RuntimeFunction::ParticlesExist), std::vector<int32_t>{1});
+  FindFree("SPRITE");
+  FindFree("TERRAIN");
+  FindFree("OBJECT");
+  EXPECT_EQ(platform::ProcLookupCount("?GetExist@@YAHH@Z"), 4u);
+
+  for (const char* kind : {"IMAGE", "LIGHT", "MATRIX", "IMAGE", "LIGHT", "MATRIX"}) FindFree(kind);
+  EXPECT_EQ(platform::ProcLookupCount("?GetExistEx@@YAHH@Z"), 3u);
+  for (RuntimeFunction f : {RuntimeFunction::ImageExist, RuntimeFunction::LightExist, RuntimeFunction::MatrixExist})
+    EXPECT_EQ(NumbersAsked(f), (std::vector<int32_t>{1, 1})) << runtime::LibraryFileName(f);
+
+  FindFree("MESH");
+  FindFree("MESH");
+  EXPECT_EQ(platform::ProcLookupCount("?GetMeshExist@@YAHH@Z"), 1u);
+}
+
+TEST_F(FerriskTest, MissingModuleGivesZeroWithoutADrawAndBindsOnceTheModuleIsThere) {
+  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t) {
+    Reload();
+    runtime::ResetResourceRecords();
+    HMODULE objects = CoreModuleHandle(runtime::CoreBlock(), core_data::kObjectModule);
+    runtime::SetCoreModuleHandle(core_data::kObjectModule, nullptr);
+    EXPECT_EQ(FindFree("OBJECT"), 0);
+    EXPECT_EQ(FindFree("OBJECT"), 0);
+    EXPECT_TRUE(runtime::RuntimeAsks().empty());
+
+    // A module without the export: the mesh search asks the sprite library.
+    runtime::SetCoreModuleHandle(core_data::kObjectModule,
+                                 CoreModuleHandle(runtime::CoreBlock(), core_data::kSpriteModule));
+    EXPECT_EQ(FindFree("MESH"), 0);
+    EXPECT_TRUE(runtime::RuntimeAsks().empty());
+
+    runtime::SetCoreModuleHandle(core_data::kObjectModule, objects);
+    MersenneTwister expected = GeneratorSeededAt(t);
+    EXPECT_EQ(FindFree("OBJECT"), RandomSearchStart(131072, expected.Next()))
+        << "binds now, and the failed searches drew nothing";
+    EXPECT_EQ(FindFree("MESH"), RandomSearchStart(131072, expected.Next()));
+    EXPECT_EQ(platform::ProcLookupCount("?GetMeshExist@@YAHH@Z"), 2u) << "one failed try, one binding";
+  }));
+}
+
+}  // namespace
