@@ -1,0 +1,220 @@
+// The cached INI store: its reading of a file, its sorted rewrite, and a write
+// that never leaves a half-written file.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <runtime/runtime_strings.h>
+
+#include "cached_ini_file.h"
+#include "store_test_support.h"
+#include "whole_file_replace.h"
+
+namespace {
+
+using store_test::ReadFile;
+using store_test::Take;
+using store_test::WriteFile;
+
+class CachedIniTest : public store_test::ScratchFolder {
+ protected:
+  void SetUp() override {
+    ScratchFolder::SetUp();
+    file_ = Path("cache.ini");
+  }
+  // Opens the file as given, closes the store, and returns what it wrote.
+  std::string Rewrite(const std::string& before) {
+    WriteFile(file_, before);
+    { CachedINIFile store(file_.c_str(), true); }
+    return ReadFile(file_);
+  }
+  size_t FilesInFolder() const {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) n += entry.is_regular_file();
+    return n;
+  }
+  std::string file_;
+};
+
+TEST_F(CachedIniTest, TheExampleIsWrittenByteForByte) {
+  {
+    CachedINIFile store(file_.c_str(), true);
+    store.SetStr("", "top", "1");
+    store.SetStr("Player", "Name", "Bob");
+    store.SetInt("Player", "score", 250);
+    store.SetFloat("Sound", "Volume", 0.5f);
+  }
+  EXPECT_EQ(ReadFile(file_), "top=1\n\n[player]\nname=Bob\nscore=250\n\n[sound]\nvolume=0.5\n\n");
+}
+
+TEST_F(CachedIniTest, OpeningAndClosingNormalisesTheFile) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"sorted, lower-cased, comments become entries",
+       "; note\n[Zeta]\nB=2\nA=One\n[alpha]\nX=y\n",
+       "; note=\n\n[alpha]\nx=y\n\n[zeta]\na=One\nb=2\n\n"},
+      {"last line without a line feed", "[s]\nk=v", "[s]\nk=v\n\n"},
+      {"blank-only lines are skipped", "[s]\na=1\n \t \n\t b=2\n", "[s]\na=1\nb=2\n\n"},
+      {"blanks around = belong to key and value", "[s]\nkey = value\n", "[s]\nkey = value\n\n"},
+      {"a line without = is a key with an empty value", "[s]\nlonely\n", "[s]\nlonely=\n\n"},
+      {"entries before any header, no header written", "b=2\na=1\n", "a=1\nb=2\n\n"},
+      {"header without ] and text after ]", "[Sec\nk=1\n[a]b\nj=2\n", "[a]\nj=2\n\n[sec]\nk=1\n\n"},
+      {"sections merge, later keys replace", "[Player]\nk=1\n[PLAYER]\nK=2\nj=3\n", "[player]\nj=3\nk=2\n\n"},
+      {"a prefix section sorts first", "[abc]\nk=1\n[ab]\nk=2\n", "[ab]\nk=2\n\n[abc]\nk=1\n\n"},
+      {"header names are not trimmed", "[ s ]\nk=1\n", "[ s ]\nk=1\n\n"},
+      {"CRLF line ends read as on Windows", "[s]\r\nk=v\r\n\r\nj=w\r\n", "[s]\nj=w\nk=v\n\n"},
+      {"a NUL byte drops the rest of its piece", std::string("[s]\nk=ab\0cd\nj=1\n", 16), "[s]\nk=abj=1\n\n"},
+      {"an empty header names the empty section", "[]\nk=1\n[s]\nj=2\n", "k=1\n\n[s]\nj=2\n\n"},
+      {"bytes above 0x7F keep their case", "[\xC9]\nK=1\n", "[\xC9]\nk=1\n\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rewrite(c.before), c.after) << c.name;
+}
+
+TEST_F(CachedIniTest, LongLinesAreReadWhole) {
+  std::string value(5000, 'v');
+  EXPECT_EQ(Rewrite("[s]\nk=" + value + "\n"), "[s]\nk=" + value + "\n\n");
+  // A CRLF whose carriage return ends one 1023-byte piece.
+  std::string edge = "k=" + std::string(1020, 'x');
+  EXPECT_EQ(Rewrite(edge + "\r\n"), edge + "\n\n");
+}
+
+TEST_F(CachedIniTest, ValuesThatDoNotSurviveAWriteAndARead) {
+  {
+    CachedINIFile store(file_.c_str(), true);
+    store.SetStr("s", "a=b", "c");
+    store.SetStr("s", "[x", "1");
+    store.SetStr("s", "nl", "one\ntwo");
+    store.SetFloat("s", "f", 0.1f);
+  }
+  EXPECT_EQ(ReadFile(file_), "[s]\n[x=1\na=b=c\nf=0.10000000149\nnl=one\ntwo\n\n");
+  // "[x=1" reads as a header without "]", so every later line lands in section x=1.
+  CachedINIFile back(file_.c_str(), false);
+  EXPECT_EQ(back.Entries().size(), 4u);
+  EXPECT_EQ(Take(back.GetStr("x=1", "a", nullptr)), "b=c");
+  EXPECT_EQ(Take(back.GetStr("x=1", "nl", nullptr)), "one");
+  EXPECT_EQ(Take(back.GetStr("x=1", "two", "gone")), "");
+  EXPECT_EQ(Take(back.GetStr("x=1", "f", nullptr)), "0.10000000149");
+  EXPECT_EQ(static_cast<float>(back.GetFloat("x=1", "f", 0)), 0.1f);
+}
+
+TEST_F(CachedIniTest, MissingFileGivesAnEmptyStoreThatWritesOneLineFeed) {
+  {
+    CachedINIFile store(file_.c_str(), true);
+    EXPECT_TRUE(store.Entries().empty());
+  }
+  EXPECT_EQ(ReadFile(file_), "\n");
+}
+
+TEST_F(CachedIniTest, FileIsTouchedOnlyAtOpenFlushAndDestruction) {
+  WriteFile(file_, "[s]\nk=1\n");
+  CachedINIFile store(file_.c_str(), true);
+  store.SetStr("s", "k", "2");
+  EXPECT_EQ(ReadFile(file_), "[s]\nk=1\n");
+  store.Flush();
+  EXPECT_EQ(ReadFile(file_), "[s]\nk=2\n\n");
+  WriteFile(file_, "changed elsewhere\n");
+  EXPECT_EQ(Take(store.GetStr("s", "k", nullptr)), "2");
+  store.Flush();
+  store.Flush();
+  EXPECT_EQ(ReadFile(file_), "[s]\nk=2\n\n");
+
+  CachedINIFile noWriteBack(file_.c_str(), false);
+  noWriteBack.SetStr("s", "k", "3");
+  { CachedINIFile gone(file_.c_str(), false); }
+  EXPECT_EQ(ReadFile(file_), "[s]\nk=2\n\n");
+}
+
+TEST_F(CachedIniTest, TwoStoresOnOneFileLastWriterWins) {
+  WriteFile(file_, "[s]\nk=old\n");
+  auto first = std::make_unique<CachedINIFile>(file_.c_str(), true);
+  first->SetStr("s", "k", "first");
+  auto second = std::make_unique<CachedINIFile>(file_.c_str(), true);  // reads the older file
+  first.reset();
+  EXPECT_EQ(ReadFile(file_), "[s]\nk=first\n\n");
+  second.reset();
+  EXPECT_EQ(ReadFile(file_), "[s]\nk=old\n\n");
+}
+
+TEST_F(CachedIniTest, UnwritableTargetsKeepTheirFileAndTheStoreItsContents) {
+  WriteFile(file_, "[s]\nk=old\n");
+  chmod(file_.c_str(), 0444);
+  {
+    CachedINIFile store(file_.c_str(), true);
+    store.SetStr("s", "k", "new");
+    store.Flush();
+    EXPECT_EQ(Take(store.GetStr("s", "k", nullptr)), "new");
+  }
+  EXPECT_EQ(ReadFile(file_), "[s]\nk=old\n");
+  chmod(file_.c_str(), 0644);
+
+  std::string missing = Path("no/folder/x.ini");
+  { CachedINIFile store(missing.c_str(), true); store.SetStr("s", "k", "v"); }
+  EXPECT_EQ(ReadFile(missing), "(missing)");
+
+  std::string folder = Path("sub");
+  std::filesystem::create_directory(folder);
+  { CachedINIFile store(folder.c_str(), true); }
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(FilesInFolder(), 1u);  // no temporary file left beside them
+}
+
+TEST_F(CachedIniTest, NullFileNameGivesAStoreWithoutAFile) {
+  runtime::ResetStringCounters();
+  {
+    CachedINIFile store(nullptr, true);
+    store.SetInt("s", "k", 1);
+    store.Flush();
+    EXPECT_EQ(store.GetInt("s", "k", 0), 1);
+  }
+  EXPECT_EQ(FilesInFolder(), 0u);
+  EXPECT_EQ(runtime::StringStats().nullFrees, 0u);
+}
+
+TEST_F(CachedIniTest, FileNameIsFreedAfterTheWrite) {
+  runtime::ResetStringCounters();
+  size_t live = runtime::StringStats().live;
+  {
+    CachedINIFile store(file_.c_str(), true);
+    EXPECT_TRUE(runtime::IsLiveString(store.FileName()));
+  }
+  EXPECT_EQ(ReadFile(file_), "\n");
+  EXPECT_EQ(runtime::StringStats().live, live);
+  EXPECT_EQ(runtime::StringStats().frees, 1u);
+}
+
+// A disk that fills after some bytes: the write fails midway.
+BOOL FailingWriter(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped) {
+  DWORD half = toWrite / 2;
+  ::WriteFile(file, buffer, half, written, overlapped);
+  return FALSE;
+}
+
+BOOL ShortWriter(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped) {
+  return ::WriteFile(file, buffer, toWrite > 1 ? toWrite - 1 : 0, written, overlapped);
+}
+
+TEST_F(CachedIniTest, AFailedWriteKeepsTheOldFileWhole) {
+  WriteFile(file_, "[s]\nk=old\n");
+  for (FileChunkWriter writer : {&FailingWriter, &ShortWriter}) {
+    EXPECT_FALSE(ReplaceFileWhole(file_.c_str(), "[s]\nk=new and longer\n\n", writer));
+    EXPECT_EQ(ReadFile(file_), "[s]\nk=old\n");
+    EXPECT_EQ(FilesInFolder(), 1u);
+  }
+  EXPECT_TRUE(ReplaceFileWhole(file_.c_str(), "[s]\nk=new\n\n"));
+  EXPECT_EQ(ReadFile(file_), "[s]\nk=new\n\n");
+  EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(CachedIniTest, ATemporaryNameInUseIsNotOverwritten) {
+  WriteFile(file_ + ".~0", "somebody's file");
+  EXPECT_TRUE(ReplaceFileWhole(file_.c_str(), "x\n"));
+  EXPECT_EQ(ReadFile(file_ + ".~0"), "somebody's file");
+  EXPECT_EQ(ReadFile(file_), "x\n");
+}
+
+}  // namespace
