@@ -26,6 +26,10 @@ XMLDocument::XMLDocument(DOMImplementation* domImplementation, bool ignoreWhites
   domBuilder = domImplementation->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr,
                                                  XMLPlatformUtils::fgMemoryManager);
   DOMConfiguration* config = domBuilder->getDomConfig();
+  // The library's schema support stays off without namespaces; on, a schema
+  // that the file names is loaded and validated against.
+  config->setParameter(XMLUni::fgDOMNamespaces, true);
+  config->setParameter(XMLUni::fgXercesSchema, true);
   config->setParameter(XMLUni::fgDOMValidateIfSchema, true);
   config->setParameter(XMLUni::fgDOMDatatypeNormalization, true);
   config->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(errorHandler));
