@@ -1,0 +1,101 @@
+// Vertex normals of a mesh: the unit average of the unit normals of the
+// triangles that use each vertex.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "d3d_objects.h"
+
+namespace {
+
+struct Vec {
+  double x = 0, y = 0, z = 0;
+};
+
+const D3DVERTEXELEMENT9* FindElement(const D3DVERTEXELEMENT9* declaration, BYTE usage) {
+  for (size_t i = 0; i < MAX_FVF_DECL_SIZE && declaration[i].Stream != 0xFF; ++i) {
+    if (declaration[i].Stream == 0 && declaration[i].Usage == usage && declaration[i].UsageIndex == 0)
+      return &declaration[i];
+  }
+  return nullptr;
+}
+
+float ReadFloat(const unsigned char* at) {
+  float v;
+  std::memcpy(&v, at, 4);
+  return v;
+}
+
+}  // namespace
+
+HRESULT D3DXComputeNormals(ID3DXBaseMesh* mesh, const DWORD*) {
+  if (!mesh) return D3DERR_INVALIDCALL;
+  D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+  if (FAILED(mesh->GetDeclaration(declaration))) return D3DERR_INVALIDCALL;
+  const D3DVERTEXELEMENT9* position = FindElement(declaration, D3DDECLUSAGE_POSITION);
+  const D3DVERTEXELEMENT9* normal = FindElement(declaration, D3DDECLUSAGE_NORMAL);
+  if (!position || !normal || normal->Type != D3DDECLTYPE_FLOAT3 ||
+      (position->Type != D3DDECLTYPE_FLOAT3 && position->Type != D3DDECLTYPE_FLOAT4))
+    return D3DERR_INVALIDCALL;
+
+  const DWORD stride = mesh->GetNumBytesPerVertex();
+  const DWORD vertexCount = mesh->GetNumVertices();
+  const DWORD faceCount = mesh->GetNumFaces();
+  if (position->Offset + 12u > stride || normal->Offset + 12u > stride) return D3DERR_INVALIDCALL;
+
+  IDirect3DVertexBuffer9* vertexBuffer = nullptr;
+  IDirect3DIndexBuffer9* indexBuffer = nullptr;
+  if (FAILED(mesh->GetVertexBuffer(&vertexBuffer))) return D3DERR_INVALIDCALL;
+  if (FAILED(mesh->GetIndexBuffer(&indexBuffer))) {
+    vertexBuffer->Release();
+    return D3DERR_INVALIDCALL;
+  }
+  void* vertexMemory = nullptr;
+  void* indexMemory = nullptr;
+  HRESULT result = D3DERR_INVALIDCALL;
+  if (SUCCEEDED(vertexBuffer->Lock(0, 0, &vertexMemory, 0))) {
+    if (SUCCEEDED(indexBuffer->Lock(0, 0, &indexMemory, 0))) {
+      auto* vertices = static_cast<unsigned char*>(vertexMemory);
+      const auto* indices = static_cast<const uint16_t*>(indexMemory);
+      auto pointOf = [&](DWORD v) {
+        const unsigned char* at = vertices + static_cast<size_t>(v) * stride + position->Offset;
+        return Vec{ReadFloat(at), ReadFloat(at + 4), ReadFloat(at + 8)};
+      };
+      std::vector<Vec> sums(vertexCount);
+      std::vector<bool> used(vertexCount, false);
+      for (DWORD f = 0; f < faceCount; ++f) {
+        DWORD a = indices[3 * f], b = indices[3 * f + 1], c = indices[3 * f + 2];
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
+        Vec p = pointOf(a), q = pointOf(b), r = pointOf(c);
+        Vec e1{q.x - p.x, q.y - p.y, q.z - p.z}, e2{r.x - p.x, r.y - p.y, r.z - p.z};
+        Vec n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+        double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        used[a] = used[b] = used[c] = true;
+        if (length == 0 || !std::isfinite(length)) continue;  // a degenerate triangle has no direction
+        for (DWORD v : {a, b, c}) {
+          sums[v].x += n.x / length;
+          sums[v].y += n.y / length;
+          sums[v].z += n.z / length;
+        }
+      }
+      for (DWORD v = 0; v < vertexCount; ++v) {
+        if (!used[v]) continue;
+        Vec s = sums[v];
+        double length = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+        float out[3] = {0, 0, 0};
+        if (length > 0) {
+          out[0] = static_cast<float>(s.x / length);
+          out[1] = static_cast<float>(s.y / length);
+          out[2] = static_cast<float>(s.z / length);
+        }
+        std::memcpy(vertices + static_cast<size_t>(v) * stride + normal->Offset, out, 12);
+      }
+      result = D3D_OK;
+      indexBuffer->Unlock();
+    }
+    vertexBuffer->Unlock();
+  }
+  indexBuffer->Release();
+  vertexBuffer->Release();
+  return result;
+}
