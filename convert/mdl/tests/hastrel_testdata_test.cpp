@@ -1,0 +1,118 @@
+// The real models of the shared test data through Hastrel.dll.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include <runtime/core_block.h>
+
+#include "bmp_file.h"
+#include "hastrel_library.h"
+#include "mdl_texture_sampling.h"
+
+namespace {
+
+using namespace mdl_test;
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int32_t HeaderWord(const std::vector<uint8_t>& bytes, size_t offset) {
+  int32_t value = 0;
+  if (bytes.size() >= offset + 4) std::memcpy(&value, &bytes[offset], 4);
+  return value;
+}
+
+std::vector<fs::path> ModelFiles(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class HastrelTestData : public testing::Test {
+ protected:
+  void SetUp() override {
+    testdata_ = fs::path(ORVEK_TESTDATA_DIR);
+    if (!fs::is_directory(testdata_ / "mdl")) GTEST_SKIP() << "no shared test data at " << testdata_;
+    folder_ = fs::temp_directory_path() / "hastrel_testdata" / std::to_string(std::random_device{}());
+    fs::create_directories(folder_);
+    runtime::SetDataFolderPath(folder_.string().c_str());
+    ASSERT_TRUE(library_.Loaded());
+    library_.PassCoreData(runtime::CoreBlock());
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+  fs::path testdata_;
+  fs::path folder_;
+  HastrelLibrary library_;
+};
+
+// Studio models with a body part convert; sequence group files ("IDSQ") and
+// the textures-only file beside man.mdl have no model and are refused.
+TEST_F(HastrelTestData, EveryStudioModelConvertsAndWritesItsTextures) {
+  int converted = 0;
+  for (const fs::path& path : ModelFiles(testdata_ / "mdl")) {
+    SCOPED_TRACE(path.string());
+    const std::vector<uint8_t> bytes = ReadAll(path);
+    const bool studioModel = bytes.size() > 212 && std::memcmp(bytes.data(), "IDST", 4) == 0 && HeaderWord(bytes, 204) > 0;
+    auto object = library_.ConvertFile(path.string());
+    EXPECT_EQ(studioModel, object != nullptr);
+    if (!object) continue;
+    ++converted;
+
+    ASSERT_NE(nullptr, object->rootFrame);
+    const KvxAnimation* animation = object->animationSet->firstAnimation;
+    ASSERT_NE(nullptr, animation);
+    EXPECT_EQ(HeaderWord(bytes, 140), animation->matricesPerFrame);
+    uint32_t vertices = 0;
+    for (const KvxFrame* frame : FrameChain(*object)) {
+      if (!frame->mesh) continue;
+      vertices += static_cast<uint32_t>(frame->mesh->vertexCount);
+      EXPECT_EQ(static_cast<uint32_t>(HeaderWord(bytes, 140)), frame->mesh->boneCount);
+      EXPECT_EQ(1u, frame->mesh->textureCount);
+    }
+    EXPECT_EQ(vertices, animation->vertexBoneIndexCount);
+    EXPECT_GT(vertices, 0u);
+
+    const int32_t textures = HeaderWord(bytes, 180);
+    for (int32_t t = 0; t < textures; ++t) {
+      const size_t record = static_cast<size_t>(HeaderWord(bytes, 184)) + 80 * t;
+      std::string name(reinterpret_cast<const char*>(&bytes[record]), strnlen(reinterpret_cast<const char*>(&bytes[record]), 64));
+      BmpImage image = ReadBmp((folder_ / name).string());
+      ASSERT_TRUE(image.read) << name;
+      EXPECT_EQ(MdlTextureSide(HeaderWord(bytes, record + 68)), image.width) << name;
+      EXPECT_EQ(MdlTextureSide(HeaderWord(bytes, record + 72)), image.height) << name;
+    }
+  }
+  EXPECT_GE(converted, 12);
+}
+
+// Files of other formats hold no studio body part: they are refused, or (where
+// their bytes happen to form offsets inside the file) give an object
+// without a mesh. Either way nothing is read outside their bytes.
+TEST_F(HastrelTestData, FilesOfOtherFormatsGiveNoMesh) {
+  int files = 0;
+  for (const fs::path& path : ModelFiles(testdata_ / "negative")) {
+    ++files;
+    auto object = library_.ConvertFile(path.string());
+    if (object) {
+      EXPECT_EQ(nullptr, object->rootFrame->mesh) << path;
+    }
+    if (fs::file_size(path) == 0) EXPECT_EQ(nullptr, object) << path;
+  }
+  EXPECT_GT(files, 0);
+}
+
+}  // namespace
