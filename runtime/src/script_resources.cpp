@@ -45,6 +45,10 @@ std::vector<std::string> Words(const std::string& rest) {
   return words;
 }
 
+// Far above the largest bound a search has (131072), well below what a
+// mistyped range would make the table hold.
+constexpr int64_t kLongestRange = 1 << 20;
+
 // "7" or "1-3" (a range needs its low end first).
 bool ParseNumberOrRange(const std::string& word, int32_t* low, int32_t* high) {
   size_t dash = word.find('-', 1);
@@ -53,7 +57,8 @@ bool ParseNumberOrRange(const std::string& word, int32_t* low, int32_t* high) {
     *high = *low;
     return true;
   }
-  return ParseNumber(word.substr(0, dash), low) && ParseNumber(word.substr(dash + 1), high) && *low <= *high;
+  return ParseNumber(word.substr(0, dash), low) && ParseNumber(word.substr(dash + 1), high) && *low <= *high &&
+         int64_t{*high} - *low < kLongestRange;
 }
 
 bool MarkNumbers(const std::vector<std::string>& words, bool inUse, std::string* error) {

@@ -51,6 +51,7 @@ TEST(ResourcesScript, BadLinesStopTheScriptWithTheirLine) {
       {"RESOURCES USE WIDGET 1", "line 1: RESOURCES USE takes a kind (OBJECT, IMAGE, ...) and numbers\n"},
       {"RESOURCES USE OBJECT 3-1", "line 1: not a number or range: 3-1\n"},
       {"RESOURCES USE OBJECT 99999999999", "line 1: not a number or range: 99999999999\n"},
+      {"RESOURCES USE OBJECT 1-2000000", "line 1: not a number or range: 1-2000000\n"},
       {"RESOURCES IMAGE 1 2", "line 1: RESOURCES IMAGE takes 3 numbers\n"},
       {"RESOURCES MATRIX 1 2 3 4 x", "line 1: not a number: x\n"},
       {"RESOURCES", "line 1: RESOURCES takes MODULES, USE, FREE, IMAGE, MATRIX or ASKED\n"},
