@@ -198,6 +198,30 @@ struct D3DSURFACE_DESC {
 
 #define D3DUSAGE_NONE 0u
 
+enum D3DRESOURCETYPE : DWORD {
+  D3DRTYPE_SURFACE = 1,
+  D3DRTYPE_TEXTURE = 3,
+  D3DRTYPE_VERTEXBUFFER = 6,
+  D3DRTYPE_INDEXBUFFER = 7,
+};
+
+struct D3DVERTEXBUFFER_DESC {
+  D3DFORMAT Format;
+  D3DRESOURCETYPE Type;
+  DWORD Usage;
+  D3DPOOL Pool;
+  UINT Size;
+  DWORD FVF;
+};
+
+struct D3DINDEXBUFFER_DESC {
+  D3DFORMAT Format;
+  D3DRESOURCETYPE Type;
+  DWORD Usage;
+  D3DPOOL Pool;
+  UINT Size;
+};
+
 // Reference-counted objects: Release drops one reference and destroys the
 // object at zero; the count after the call is returned.
 D3D_INTERFACE IUnknown {
@@ -219,12 +243,14 @@ D3D_INTERFACE IDirect3DVertexBuffer9 : IUnknown {
   virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
   virtual HRESULT Unlock() = 0;
   virtual UINT GetSize() const = 0;
+  virtual HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) = 0;
 };
 
 D3D_INTERFACE IDirect3DIndexBuffer9 : IUnknown {
   virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
   virtual HRESULT Unlock() = 0;
   virtual UINT GetSize() const = 0;
+  virtual HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) = 0;
 };
 
 D3D_INTERFACE IDirect3DBaseTexture9 : IUnknown {

@@ -48,6 +48,16 @@ class MemoryBuffer final : public Counted<Interface> {
     return D3D_OK;
   }
   UINT GetSize() const override { return static_cast<UINT>(bytes_.size()); }
+  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) {
+    if (!desc) return D3DERR_INVALIDCALL;
+    *desc = D3DVERTEXBUFFER_DESC{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, 0, D3DPOOL_MANAGED, GetSize(), 0};
+    return D3D_OK;
+  }
+  HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) {
+    if (!desc) return D3DERR_INVALIDCALL;
+    *desc = D3DINDEXBUFFER_DESC{D3DFMT_INDEX16, D3DRTYPE_INDEXBUFFER, 0, D3DPOOL_MANAGED, GetSize()};
+    return D3D_OK;
+  }
   unsigned char* Data() { return bytes_.data(); }
 
  private:

@@ -1,0 +1,48 @@
+// The converter interface every converter library exports: PassCoreData,
+// Convert and Free around the library's reader hook.
+#include <cstdint>
+#include <new>
+
+#include <convert/converter_frame.h>
+#include <convert/kvx_writer.h>
+#include <host/export.h>
+
+#include "converter_state_internal.h"
+
+ORVEK_EXPORT void PassCoreData(void* coreData);
+ORVEK_EXPORT bool Convert(const char* path, unsigned char** block, uint32_t* size);
+ORVEK_EXPORT void Free(unsigned char* block);
+
+void PassCoreData(void* coreData) { StoreFrameCoreData(coreData); }
+
+bool Convert(const char* path, unsigned char** block, uint32_t* size) {
+  // A conversion goes on without a device; a step that needs one fails there.
+  BindHostDevice(nullptr);
+  bool made = false;
+  unsigned char* built = nullptr;
+  uint32_t builtSize = 0;
+  try {
+    ConverterReaderHook hook = GetReaderHook();
+    made = path && block && size && hook.load && hook.load(path) && CurrentObject() &&
+           BuildKvxBlock(CurrentObject(), &built, &builtSize);
+  } catch (const std::bad_alloc&) {
+    // No exception may reach the runtime; a model too large to hold is a
+    // failed conversion.
+    made = false;
+  }
+  if (!made) {
+    FreeKvxBlock(built);
+    Free(nullptr);
+    return false;
+  }
+  *block = built;
+  *size = builtSize;
+  return true;
+}
+
+void Free(unsigned char* block) {
+  FreeKvxBlock(block);
+  ConverterReaderHook hook = GetReaderHook();
+  if (hook.release) hook.release();
+  ReleaseSetupLibrary();
+}
