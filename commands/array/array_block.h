@@ -8,13 +8,15 @@
 
 #include <host/word_pointer.h>
 
-namespace array_header {
-inline constexpr uint32_t kBytes = 16;
-inline constexpr uint32_t kSize = 0;      // signed item count
-inline constexpr uint32_t kItemSize = 4;  // bytes per item
-inline constexpr uint32_t kType = 8;      // element type code
-inline constexpr uint32_t kIndex = 12;    // the array's current index
-}  // namespace array_header
+// Byte offsets of the header words from the header's start, which lies
+// kBytes before the table.
+struct ArrayHeader {
+  static constexpr uint32_t kBytes = 16;
+  static constexpr uint32_t kSize = 0;      // signed item count
+  static constexpr uint32_t kItemSize = 4;  // bytes per item
+  static constexpr uint32_t kType = 8;      // element type code
+  static constexpr uint32_t kIndex = 12;    // the array's current index
+};
 
 class ArrayBlock {
  public:
@@ -22,17 +24,17 @@ class ArrayBlock {
   // (0), and words that cannot be a table (their header would start below
   // address 0, or the entries would not be 32-bit aligned), give nullopt.
   static std::optional<ArrayBlock> At(uint32_t array) {
-    if (array < array_header::kBytes || array % 4 != 0) return std::nullopt;
+    if (array < ArrayHeader::kBytes || array % 4 != 0) return std::nullopt;
     return ArrayBlock(array);
   }
 
-  int32_t Size() const { return static_cast<int32_t>(HeaderWord(array_header::kSize)); }
-  uint32_t ItemSize() const { return HeaderWord(array_header::kItemSize); }
-  uint32_t Type() const { return HeaderWord(array_header::kType); }
-  int32_t Index() const { return static_cast<int32_t>(HeaderWord(array_header::kIndex)); }
+  int32_t Size() const { return static_cast<int32_t>(HeaderWord(ArrayHeader::kSize)); }
+  uint32_t ItemSize() const { return HeaderWord(ArrayHeader::kItemSize); }
+  uint32_t Type() const { return HeaderWord(ArrayHeader::kType); }
+  int32_t Index() const { return static_cast<int32_t>(HeaderWord(ArrayHeader::kIndex)); }
   void SetIndex(int32_t index) const {
     uint32_t word = static_cast<uint32_t>(index);
-    std::memcpy(Header() + array_header::kIndex, &word, sizeof word);
+    std::memcpy(Header() + ArrayHeader::kIndex, &word, sizeof word);
   }
 
   // The item-pointer table: Size() entries, each an item's address.
@@ -40,7 +42,7 @@ class ArrayBlock {
 
  private:
   explicit ArrayBlock(uint32_t array) : array_(array) {}
-  unsigned char* Header() const { return WordToPointer<unsigned char>(array_ - array_header::kBytes); }
+  unsigned char* Header() const { return WordToPointer<unsigned char>(array_ - ArrayHeader::kBytes); }
   uint32_t HeaderWord(uint32_t offset) const {
     uint32_t word;
     std::memcpy(&word, Header() + offset, sizeof word);

@@ -43,8 +43,8 @@ namespace {
 
 // Loaded at library load, released at unload; defined before the binding
 // that reads it.
-HostLibrary g_coreLibrary("Core");
-LazyHostFunction<uint32_t(uint32_t)> g_unDimDD(HostModuleSource::FromLibrary(g_coreLibrary), "?UnDimDD@@YAKK@Z");
+HostLibrary CoreLibrary("Core");
+LazyHostFunction<uint32_t(uint32_t)> UnDimDD(HostModuleSource::FromLibrary(CoreLibrary), "?UnDimDD@@YAKK@Z");
 
 // Getters give 0 for a word that cannot be an array block.
 template <class Read>
@@ -117,8 +117,8 @@ uint32_t GetArrayPtr(uint32_t array) { return array; }
 // block goes back to the runtime unless the variable held none or already
 // held this block.
 uint32_t LinkArrayToPtr(uint32_t array, uint32_t arrayPointer) {
-  g_unDimDD.Bind();
-  if (array != 0 && array != arrayPointer) g_unDimDD(array);
+  UnDimDD.Bind();
+  if (array != 0 && array != arrayPointer) UnDimDD(array);
   return arrayPointer;
 }
 
