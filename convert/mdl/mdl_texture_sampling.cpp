@@ -1,7 +1,6 @@
 #include "mdl_texture_sampling.h"
 
 #include <cstring>
-#include <string_view>
 
 #include "mdl_format.h"
 
@@ -35,18 +34,4 @@ void ResampleMdlTexture(const uint8_t* pixels, int32_t width, int32_t height, co
       std::memcpy(row + 4 * i, &texel, sizeof texel);
     }
   }
-}
-
-bool IsSafeMdlTextureName(const char* name) {
-  std::string_view text(name);
-  if (text.empty() || text.front() == '/' || text.front() == '\\') return false;
-  if (text.find(':') != std::string_view::npos) return false;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = text.size();
-    if (text.substr(start, end - start) == "..") return false;
-    start = end + 1;
-  }
-  return true;
 }

@@ -20,7 +20,3 @@ MdlSamplePair MdlSamplePositions(int i, int32_t sourceSide, int outputSide);
 // palette 256 RGB triples.
 void ResampleMdlTexture(const uint8_t* pixels, int32_t width, int32_t height, const uint8_t* palette,
                         int outW, int outH, uint8_t* texels, int64_t pitch);
-
-// Whether a stored texture name stays inside the data folder as a file name:
-// not empty, no drive colon, no ".." component, not an absolute path.
-bool IsSafeMdlTextureName(const char* name);

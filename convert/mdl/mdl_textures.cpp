@@ -7,6 +7,7 @@
 
 #include "mdl_format.h"
 #include "mdl_reader_state.h"
+#include "mdl_texture_names.h"
 #include "mdl_texture_sampling.h"
 
 bool ReadMdlTextureRecord(const MdlBytes& file, int32_t texture, MdlTextureRecord* record) {
@@ -19,16 +20,6 @@ bool ReadMdlTextureRecord(const MdlBytes& file, int32_t texture, MdlTextureRecor
   file.Read(at + mdl::kTextureWidth, &record->width);
   file.Read(at + mdl::kTextureHeight, &record->height);
   file.Read(at + mdl::kTexturePixelOffset, &record->pixelOffset);
-  return true;
-}
-
-bool MdlTextureFilePath(const char* dataFolder, const char* name, char (&path)[260]) {
-  if (!IsSafeMdlTextureName(name)) return false;
-  size_t folder = std::strlen(dataFolder);
-  size_t file = std::strlen(name);
-  if (folder + file >= sizeof path) return false;
-  std::memcpy(path, dataFolder, folder);
-  std::memcpy(path + folder, name, file + 1);
   return true;
 }
 

@@ -14,10 +14,5 @@ struct MdlTextureRecord {
 
 bool ReadMdlTextureRecord(const MdlBytes& file, int32_t texture, MdlTextureRecord* record);
 
-// The file a texture is saved as: the data folder and the stored name.
-// False (nothing is written) when the name would leave the data folder or
-// the two do not fit a path of 260 characters.
-bool MdlTextureFilePath(const char* dataFolder, const char* name, char (&path)[260]);
-
 bool ConvertMdlTexture(const MdlTextureRecord& record, const uint8_t* pixels, const uint8_t* palette);
 bool LoadMdlTextures();

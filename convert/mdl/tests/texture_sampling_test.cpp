@@ -126,15 +126,4 @@ TEST(MdlTextureSampling, RowsFollowTheLockedPitch) {
   EXPECT_EQ(0xEE, level[48]);
 }
 
-TEST(MdlTextureSampling, NamesThatLeaveTheDataFolderAreRefused) {
-  const std::pair<const char*, bool> cases[] = {
-      {"skin.bmp", true},          {"sub/skin.bmp", true},       {"..skin.bmp", true},
-      {"skin..bmp", true},         {"", false},                  {"../skin.bmp", false},
-      {"a\\..\\..\\skin.bmp", false}, {"a/..", false},            {"..", false},
-      {"C:skin.bmp", false},       {"c:\\windows\\skin.bmp", false}, {"/tmp/skin.bmp", false},
-      {"\\skin.bmp", false},
-  };
-  for (auto [name, safe] : cases) EXPECT_EQ(safe, IsSafeMdlTextureName(name)) << name;
-}
-
 }  // namespace
