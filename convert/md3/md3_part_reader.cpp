@@ -1,0 +1,215 @@
+#include "md3_part_reader.h"
+
+#include <cstring>
+#include <new>
+
+#include <windows.h>
+
+#include "md3_part_release.h"
+#include "md3_rotation.h"
+#include "md3_shader_name.h"
+
+namespace {
+
+// A count or offset of the file; negative ones point nowhere.
+bool ReadNonNegative(const unsigned char* at, uint32_t& value) {
+  int32_t stored = LoadInt32(at);
+  if (stored < 0) return false;
+  value = static_cast<uint32_t>(stored);
+  return true;
+}
+
+struct SurfaceFields {
+  uint32_t frameCount, shaderCount, vertexCount, triangleCount;
+  uint32_t trianglesOffset, shadersOffset, texCoordsOffset, verticesOffset, endOffset;
+};
+
+bool ReadSurfaceFields(const unsigned char* header, SurfaceFields& f) {
+  return ReadNonNegative(header + md3::kSurfaceFrameCountOffset, f.frameCount) &&
+         ReadNonNegative(header + md3::kSurfaceShaderCountOffset, f.shaderCount) &&
+         ReadNonNegative(header + md3::kSurfaceVertexCountOffset, f.vertexCount) &&
+         ReadNonNegative(header + md3::kSurfaceTriangleCountOffset, f.triangleCount) &&
+         ReadNonNegative(header + md3::kSurfaceTrianglesOffset, f.trianglesOffset) &&
+         ReadNonNegative(header + md3::kSurfaceShadersOffset, f.shadersOffset) &&
+         ReadNonNegative(header + md3::kSurfaceTexCoordsOffset, f.texCoordsOffset) &&
+         ReadNonNegative(header + md3::kSurfaceVerticesOffset, f.verticesOffset) &&
+         ReadNonNegative(header + md3::kSurfaceEndOffset, f.endOffset);
+}
+
+bool ReadShaderNames(const Md3ByteRange& bytes, uint64_t start, const SurfaceFields& f, Md3Surface& surface) {
+  const unsigned char* records = bytes.Range(start + f.shadersOffset, f.shaderCount, kMd3ShaderRecordBytes);
+  if (records == nullptr) return false;
+  surface.shaderNames = new (std::nothrow) char[f.shaderCount][kMd3ShaderSlotBytes];
+  if (surface.shaderNames == nullptr) return false;
+  for (uint32_t j = 0; j < f.shaderCount; ++j) {
+    ShaderBaseName(records + uint64_t{j} * kMd3ShaderRecordBytes, surface.shaderNames[j]);
+  }
+  return true;
+}
+
+bool ReadFramePositions(const Md3ByteRange& bytes, uint64_t start, const SurfaceFields& f, Md3Surface& surface) {
+  const uint64_t verticesPerFrame = f.vertexCount;
+  const unsigned char* vertices =
+      bytes.Range(start + f.verticesOffset, uint64_t{f.frameCount} * verticesPerFrame, kMd3VertexBytes);
+  if (vertices == nullptr) return false;
+  surface.framePositions = new (std::nothrow) float*[f.frameCount]();
+  if (surface.framePositions == nullptr) return false;
+  surface.framePositionCount = f.frameCount;
+  for (uint32_t frame = 0; frame < f.frameCount; ++frame) {
+    float* positions = new (std::nothrow) float[verticesPerFrame * 3];
+    if (positions == nullptr) return false;
+    surface.framePositions[frame] = positions;
+    const unsigned char* vertex = vertices + frame * verticesPerFrame * kMd3VertexBytes;
+    for (uint64_t v = 0; v < verticesPerFrame; ++v, vertex += kMd3VertexBytes) {
+      // The packed normal in the last two bytes is not used.
+      positions[v * 3 + 0] = LoadInt16(vertex + 0) * kMd3CoordinateScale;
+      positions[v * 3 + 1] = LoadInt16(vertex + 2) * kMd3CoordinateScale;
+      positions[v * 3 + 2] = LoadInt16(vertex + 4) * kMd3CoordinateScale;
+    }
+  }
+  return true;
+}
+
+bool ReadTriangles(const Md3ByteRange& bytes, uint64_t start, const SurfaceFields& f, Md3Surface& surface) {
+  const unsigned char* triangles = bytes.Range(start + f.trianglesOffset, f.triangleCount, kMd3TriangleBytes);
+  if (triangles == nullptr) return false;
+  const uint64_t indexCount = uint64_t{f.triangleCount} * 3;
+  surface.triangles = new (std::nothrow) int32_t[indexCount];
+  if (surface.triangles == nullptr) return false;
+  for (uint64_t i = 0; i < indexCount; ++i) {
+    int32_t index = LoadInt32(triangles + i * 4);
+    // An index outside the vertex table would make the mesh read past its
+    // vertices.
+    if (index < 0 || static_cast<uint32_t>(index) >= f.vertexCount) return false;
+    surface.triangles[i] = index;
+  }
+  return true;
+}
+
+bool ReadTexCoords(const Md3ByteRange& bytes, uint64_t start, const SurfaceFields& f, Md3Surface& surface) {
+  const unsigned char* coords = bytes.Range(start + f.texCoordsOffset, f.vertexCount, kMd3TexCoordBytes);
+  if (coords == nullptr) return false;
+  const uint64_t valueCount = uint64_t{f.vertexCount} * 2;
+  surface.textureCoordinates = new (std::nothrow) float[valueCount];
+  if (surface.textureCoordinates == nullptr) return false;
+  for (uint64_t i = 0; i < valueCount; ++i) surface.textureCoordinates[i] = LoadFloat(coords + i * 4);
+  return true;
+}
+
+bool ReadSurface(const Md3ByteRange& bytes, uint64_t start, uint32_t partFrameCount, Md3Surface& surface,
+                 uint64_t& next) {
+  const unsigned char* header = bytes.Range(start, 1, kMd3SurfaceHeaderBytes);
+  if (header == nullptr) return false;
+  std::memcpy(surface.header, header, kMd3SurfaceHeaderBytes);
+  SurfaceFields f;
+  if (!ReadSurfaceFields(header, f)) return false;
+  // Frames beyond the part's frame records, more vertices than 16-bit
+  // indices reach, or a next surface that starts inside this one's header
+  // or past the file's end.
+  if (f.frameCount > partFrameCount || f.vertexCount > kMd3MaxSurfaceVertices) return false;
+  if (f.endOffset < kMd3SurfaceHeaderBytes || bytes.Range(start + f.endOffset, 0, 1) == nullptr) return false;
+  if (!ReadShaderNames(bytes, start, f, surface) || !ReadFramePositions(bytes, start, f, surface) ||
+      !ReadTriangles(bytes, start, f, surface) || !ReadTexCoords(bytes, start, f, surface)) {
+    return false;
+  }
+  next = start + f.endOffset;
+  return true;
+}
+
+}  // namespace
+
+Md3ReadResult ReadMd3Header(Md3ReadState& state, Md3Part& part) {
+  int32_t ident = 0, version = 0;
+  if (!state.bytes.ReadInt32(md3::kIdentOffset, ident) || !state.bytes.ReadInt32(md3::kVersionOffset, version) ||
+      static_cast<uint32_t>(ident) != kMd3Ident || version != kMd3Version) {
+    return Md3ReadResult::kNotRead;
+  }
+  const unsigned char* header = state.bytes.Range(0, 1, kMd3HeaderBytes);
+  uint32_t frameCount, tagCount, surfaceCount;
+  if (header == nullptr || !ReadNonNegative(header + md3::kFrameCountOffset, frameCount) ||
+      !ReadNonNegative(header + md3::kTagCountOffset, tagCount) ||
+      !ReadNonNegative(header + md3::kSurfaceCountOffset, surfaceCount) ||
+      state.bytes.Range(kMd3HeaderBytes, frameCount, kMd3FrameRecordBytes) == nullptr) {
+    return Md3ReadResult::kRefused;
+  }
+  EmptyMd3Part(part);
+  std::memcpy(part.header, header, kMd3HeaderBytes);
+  state.position = kMd3HeaderBytes + uint64_t{frameCount} * kMd3FrameRecordBytes;
+  return Md3ReadResult::kRead;
+}
+
+bool ReadMd3Tags(Md3ReadState& state, Md3Part& part) {
+  const uint64_t count = uint64_t{Md3FrameCount(part)} * Md3TagCount(part);
+  const unsigned char* records = state.bytes.Range(state.position, count, kMd3TagRecordBytes);
+  if (records == nullptr) return false;
+  part.tags = new (std::nothrow) Md3Tag[count];
+  if (part.tags == nullptr) return false;
+  for (uint64_t i = 0; i < count; ++i) {
+    const unsigned char* record = records + i * kMd3TagRecordBytes;
+    Md3Tag& tag = part.tags[i];
+    std::memcpy(tag.name, record, kMd3NameBytes);
+    float axis[9];
+    for (int k = 0; k < 3; ++k) tag.origin[k] = LoadFloat(record + md3::kTagOriginOffset + 4 * k);
+    for (int k = 0; k < 9; ++k) axis[k] = LoadFloat(record + md3::kTagAxisOffset + 4 * k);
+    D3DXQUATERNION q = MatrixToQuaternion(axis);
+    tag.rotation[0] = q.x;
+    tag.rotation[1] = q.y;
+    tag.rotation[2] = q.z;
+    tag.rotation[3] = q.w;
+  }
+  state.position += count * kMd3TagRecordBytes;
+  return true;
+}
+
+bool ReadMd3Surfaces(Md3ReadState& state, Md3Part& part) {
+  const uint32_t count = Md3SurfaceCount(part);
+  // Every surface holds at least its header, one after the other; checked
+  // first so that a count from a damaged file cannot size the array.
+  if (state.bytes.Range(state.position, count, kMd3SurfaceHeaderBytes) == nullptr) return false;
+  part.surfaces = new (std::nothrow) Md3Surface[count]();
+  if (part.surfaces == nullptr) return false;
+  part.surfaceCount = count;
+  for (uint32_t s = 0; s < count; ++s) {
+    uint64_t next = 0;
+    if (!ReadSurface(state.bytes, state.position, Md3FrameCount(part), part.surfaces[s], next)) return false;
+    state.position = next;
+  }
+  return true;
+}
+
+Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part) {
+  Md3ReadState state{Md3ByteRange(data, size), 0};
+  Md3ReadResult header = ReadMd3Header(state, part);
+  if (header == Md3ReadResult::kNotRead) return header;
+  if (header == Md3ReadResult::kRefused || !ReadMd3Tags(state, part) || !ReadMd3Surfaces(state, part)) {
+    EmptyMd3Part(part);
+    return Md3ReadResult::kRefused;
+  }
+  return Md3ReadResult::kRead;
+}
+
+Md3ReadResult ReadMd3Part(const char* path, Md3Part& part) {
+  if (path == nullptr) return Md3ReadResult::kNotRead;
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Md3ReadResult::kNotRead;
+  DWORD high = 0;
+  const DWORD size = GetFileSize(file, &high);
+  unsigned char* buffer = nullptr;
+  bool buffered = false;
+  // A part file is small; one past 4 GiB cannot be held in one buffer here.
+  if (size != INVALID_FILE_SIZE && high == 0) {
+    buffer = new (std::nothrow) unsigned char[size_t{size} + 1];
+    DWORD done = 0;
+    buffered = buffer != nullptr && ReadFile(file, buffer, size, &done, nullptr) && done == size;
+  }
+  CloseHandle(file);
+  if (!buffered) {
+    delete[] buffer;
+    return Md3ReadResult::kNotRead;
+  }
+  Md3ReadResult result = ReadMd3Bytes(buffer, size, part);
+  delete[] buffer;
+  return result;
+}
+
+bool ReadMd3File(const char* path, Md3Part& part) { return ReadMd3Part(path, part) == Md3ReadResult::kRead; }

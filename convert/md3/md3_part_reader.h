@@ -1,0 +1,40 @@
+// Reading one MD3 part file into an Md3Part. The file's blocks are taken in
+// the standard order (header, frame records, tags, surfaces one after the
+// other) and the header's own offsets are not used.
+#pragma once
+
+#include <cstdint>
+
+#include "md3_byte_range.h"
+#include "md3_format.h"
+
+enum class Md3ReadResult {
+  kRead,
+  // Not a part this reader takes (cannot be opened, cannot be buffered, wrong
+  // ident or version): the part stays as it was, the model goes on without it.
+  kNotRead,
+  // An MD3 part whose counts or offsets point outside its bytes or beyond the
+  // tables they index, or whose arrays cannot be allocated: the part is left
+  // empty and the model is refused.
+  kRefused,
+};
+
+// The file's bytes and the read position shared by the three steps.
+struct Md3ReadState {
+  Md3ByteRange bytes;
+  uint64_t position = 0;
+};
+
+Md3ReadResult ReadMd3Part(const char* path, Md3Part& part);
+// True when the part was read.
+bool ReadMd3File(const char* path, Md3Part& part);
+
+// The same over bytes already held (the file reader's second half).
+Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part);
+
+// The three steps, in this order, on one read state. On kRead the header
+// step has copied the header and moved past the frame records; tags and
+// surfaces return false for a part to refuse.
+Md3ReadResult ReadMd3Header(Md3ReadState& state, Md3Part& part);
+bool ReadMd3Tags(Md3ReadState& state, Md3Part& part);
+bool ReadMd3Surfaces(Md3ReadState& state, Md3Part& part);

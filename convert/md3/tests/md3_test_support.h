@@ -1,0 +1,67 @@
+// Helpers shared by the MD3 tests: a scratch folder per test and reading a
+// fixture into a part.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "md3_format.h"
+#include "md3_part_reader.h"
+#include "md3_part_release.h"
+#include "md3_writer.h"
+
+namespace md3_test {
+
+// A fresh folder below the system's temporary folder, removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("md3_") + (info ? info->test_suite_name() : "x") + "_" +
+                       (info ? info->name() : "y") + "_" + std::to_string(std::random_device{}());
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    path_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string Path(const std::string& relative = "") const { return (path_ / relative).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// An Md3Part that releases itself.
+struct HeldPart {
+  Md3Part part = {};
+  HeldPart() = default;
+  HeldPart(const HeldPart&) = delete;
+  HeldPart& operator=(const HeldPart&) = delete;
+  ~HeldPart() { EmptyMd3Part(part); }
+
+  Md3ReadResult Read(const std::vector<unsigned char>& bytes) { return ReadMd3Bytes(bytes.data(), bytes.size(), part); }
+  Md3ReadResult Read(const Md3FixtureModel& model) { return Read(WriteMd3(model)); }
+};
+
+inline bool PartIsEmpty(const Md3Part& part) {
+  for (unsigned char b : part.header) {
+    if (b != 0) return false;
+  }
+  return part.tags == nullptr && part.surfaces == nullptr && part.surfaceCount == 0;
+}
+
+inline void PutInt32(std::vector<unsigned char>& bytes, size_t offset, int32_t value) {
+  std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+}  // namespace md3_test
