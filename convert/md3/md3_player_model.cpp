@@ -1,0 +1,86 @@
+#include "md3_player_model.h"
+
+#include <new>
+
+#include <convert/converter_frame.h>
+
+#include "md3_part_names.h"
+#include "md3_part_reader.h"
+#include "md3_part_release.h"
+
+namespace {
+Md3Part g_lower = {};
+Md3Part g_upper = {};
+Md3Part g_head = {};
+std::vector<KvxFrame*> g_surfaceFrames;
+
+// The chain takes each surface frame's mesh, matrix and name; the last frame
+// of the chain stays empty.
+void ChainSurfaceFrames(KvxFrame* root) {
+  KvxFrame* current = root;
+  for (KvxFrame* surfaceFrame : g_surfaceFrames) {
+    current->mesh = surfaceFrame->mesh;
+    surfaceFrame->mesh = nullptr;
+    current->baseMatrix = surfaceFrame->baseMatrix;
+    SetKvxName(current->name, surfaceFrame->name);
+    current->mesh->textureCount = 1;
+    current->mesh->renderByte125 = 1;
+    current->mesh->renderByte137 = 1;
+    current->child = new KvxFrame;
+    current = current->child;
+  }
+}
+
+bool LoadParts(const char* path) {
+  if (path == nullptr || !MakePartFileNames(path)) return false;
+  const Md3PartFileNames& names = PartFileNames();
+  const char* files[] = {names.lower, names.upper, names.head};
+  Md3Part* parts[] = {&g_lower, &g_upper, &g_head};
+  bool anyRead = false;
+  for (int i = 0; i < 3; ++i) {
+    // A missing or foreign part only leaves that part out; a damaged one
+    // refuses the model.
+    Md3ReadResult result = ReadMd3Part(files[i], *parts[i]);
+    if (result == Md3ReadResult::kRefused) return false;
+    anyRead = anyRead || result == Md3ReadResult::kRead;
+  }
+  // A folder without any part is no model.
+  if (!anyRead) return false;
+
+  for (Md3Part* part : parts) {
+    if (!BuildPartFrames(*part)) return false;
+  }
+  KvxObject* object = new KvxObject;
+  SetCurrentObject(object);
+  object->rootFrame = new KvxFrame;
+  ResetPrefixGroupMatrices();
+  ChainSurfaceFrames(object->rootFrame);
+  return true;
+}
+}  // namespace
+
+Md3Part& LowerPart() { return g_lower; }
+Md3Part& UpperPart() { return g_upper; }
+Md3Part& HeadPart() { return g_head; }
+std::vector<KvxFrame*>& SurfaceFrameList() { return g_surfaceFrames; }
+
+bool LoadPlayerModel(const char* path) {
+  try {
+    return LoadParts(path);
+  } catch (const std::bad_alloc&) {
+    // What was made so far stays reachable for FreePlayerModel.
+    return false;
+  }
+}
+
+bool FreePlayerModel() {
+  EmptyMd3Part(g_lower);
+  EmptyMd3Part(g_upper);
+  EmptyMd3Part(g_head);
+  // A surface frame still holds its mesh only when the chain was never made.
+  for (KvxFrame* frame : g_surfaceFrames) delete frame;
+  g_surfaceFrames.clear();
+  delete CurrentObject();
+  SetCurrentObject(nullptr);
+  return true;
+}

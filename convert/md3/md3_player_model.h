@@ -1,0 +1,41 @@
+// The reader of Mirrowen: the lower, upper and head parts of a player model
+// folder, each surface a frame with a mesh (and one mesh per MD3 frame as its
+// vertex frames), all chained one below the other under the root frame of
+// the current object.
+#pragma once
+
+#include <vector>
+
+#include <convert/kvx_records.h>
+
+#include "md3_format.h"
+
+// The library's conversion state; one conversion at a time.
+Md3Part& LowerPart();
+Md3Part& UpperPart();
+Md3Part& HeadPart();
+// One surface frame per surface of the three parts, in lower, upper, head
+// order and file order within a part: scaffolding that owns a mesh only until
+// the chain takes it over.
+std::vector<KvxFrame*>& SurfaceFrameList();
+// The most recent non-empty first-shader base name; kept across conversions.
+const char* FallbackShaderName();
+
+// The reader step of Convert: true when the object is left in the current
+// object. False for a null path, a path too long for the name buffers, a
+// folder with no readable part, and a part or surface that cannot be held
+// (counts or offsets outside its file, more than 65535 indices in a surface,
+// a texture name longer than 255 characters).
+bool LoadPlayerModel(const char* path);
+// Returns the library to its loaded state: empty parts, empty surface frame
+// list, no current object.
+bool FreePlayerModel();
+
+// One surface frame per surface of the part, appended to SurfaceFrameList.
+// False when a surface mesh cannot be built or its texture name does not fit.
+bool BuildPartFrames(const Md3Part& part);
+// Among surface frames whose names share their first two characters, only
+// the last keeps its tag matrices.
+bool ResetPrefixGroupMatrices();
+// The tag that places frame j of a part: the first tag of that frame, or null.
+const Md3Tag* PartTagForFrame(const Md3Part& part, uint32_t frame);
