@@ -218,6 +218,7 @@ TEST_F(DunmarelTest, OpenMemoryStoreFromEveryKindOfSource) {
   EXPECT_EQ(GetStr(11, "s", "k"), "memory");
   EXPECT_EQ(GetStr(12, "s", "k"), "cached");
   EXPECT_EQ(GetStr(10, "s", "k"), "ini");
+  EXPECT_EQ(ReadFile(cached), "[s]\nk=cached\n");  // copying left the cached store unwritten
   Close(12);
   EXPECT_EQ(ReadFile(cached), "[s]\nk=cached\n\n");
 }
@@ -273,7 +274,7 @@ TEST_F(DunmarelTest, UnloadWritesEveryCachedFileOnceAndFreesEveryName) {
   EXPECT_EQ(ReadFile(a), "[s]\nk=1\n\n");
   EXPECT_EQ(ReadFile(b), "[s]\nk=0.25\n\n");
   EXPECT_EQ(ReadFile(ini), "[s]\r\nk=direct\r\n");
-  // Three file names and the runtime's held result: nothing freed twice.
+  // The three file names, each once.
   EXPECT_EQ(runtime::StringStats().frees - frees, 3u);
   EXPECT_EQ(runtime::StringStats().doubleFrees, 0u);
 }
