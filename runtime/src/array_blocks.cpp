@@ -244,7 +244,9 @@ bool SetArrayItem(uint32_t array, uint32_t i, const std::string& rawLiteral, std
       if (ok) Store<int32_t>(item, static_cast<int32_t>(integer));
       break;
     case 1:
-      ok = ParseReal(literal, &real);
+      // A finite value beyond the float range is refused, not stored as infinity.
+      ok = ParseReal(literal, &real) &&
+           (!std::isfinite(real) || std::fabs(real) <= double{std::numeric_limits<float>::max()});
       if (ok) Store<float>(item, static_cast<float>(real));
       break;
     case kStringElement: {

@@ -98,7 +98,7 @@ TEST(ArrayBlocks, ItemLiteralsRoundTripAndOutOfRangeValuesAreRefused) {
   };
   const Case cases[] = {
       {0, "-2147483648", "-2147483648"}, {0, "2147483648", nullptr}, {0, "0x10", "16"},  {0, "1.5", nullptr},
-      {9, "-7", "-7"},                   {1, "0.1", "0.1"},          {1, "nan", "nan"},  {1, "x", nullptr},
+      {9, "-7", "-7"},                   {1, "0.1", "0.1"},          {1, "nan", "nan"},  {1, "x", nullptr}, {1, "1e40", nullptr}, {1, "-inf", "-inf"},
       {2, "\"a\\\"b\"", "\"a\\\"b\""},   {2, "NULL", "NULL"},        {2, "\"\"", "\"\""}, {2, "a", nullptr},
       {3, "255", "255"},                 {3, "256", nullptr},        {4, "-1", nullptr}, {5, "65535", "65535"},
       {5, "65536", nullptr},             {6, "4294967295", "4294967295"}, {6, "4294967296", nullptr},
