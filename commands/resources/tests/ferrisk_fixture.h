@@ -43,16 +43,38 @@ inline MersenneTwister GeneratorSeededAt(uint32_t t) {
   return generator;
 }
 
-// Runs observe(t) with t the calendar second before it, again while the
-// second changes during it, so that t is the second the library's first draw
-// saw. observe starts from a freshly loaded plug-in (Reload). False when the
-// clock never held still.
+// Expectations of one attempt at a clock-seeded observation; reported only
+// for the attempt whose second held still, since only that one knows the seed.
+class SecondChecks {
+ public:
+  template <class A, class B>
+  void Equal(const A& actual, const B& expected, const std::string& what) {
+    if (!(actual == expected))
+      failures_.push_back(what + ": got " + ::testing::PrintToString(actual) + ", expected " +
+                          ::testing::PrintToString(expected));
+  }
+  void True(bool condition, const std::string& what) {
+    if (!condition) failures_.push_back(what);
+  }
+  const std::vector<std::string>& Failures() const { return failures_; }
+
+ private:
+  std::vector<std::string> failures_;
+};
+
+// Runs observe(t, checks) with t the calendar second before it, again while
+// the second changes during it, so that t is the second the library's first
+// draw saw. observe starts from a freshly loaded plug-in (Reload). False when
+// the clock never held still.
 template <class Observe>
 bool ObserveWithinOneSecond(Observe observe) {
   for (int attempt = 0; attempt < 5; ++attempt) {
+    SecondChecks checks;
     uint32_t before = CalendarSeconds();
-    observe(before);
-    if (CalendarSeconds() == before) return true;
+    observe(before, checks);
+    if (CalendarSeconds() != before) continue;
+    for (const std::string& failure : checks.Failures()) ADD_FAILURE() << failure;
+    return true;
   }
   return false;
 }

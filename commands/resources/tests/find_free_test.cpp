@@ -69,31 +69,26 @@ TEST_F(FerriskTest, EveryKindAsksEachNumberUpToItsBoundOnceWhenAllAreInUse) {
 }
 
 TEST_F(FerriskTest, SetResourceSearchRandomTakesAnyNonZeroAsOn) {
-  MarkInUse(ResourceKind::Terrain, 1, 1);
-  for (int32_t flag : {0, 5, 0, -1, 0, 1}) {
-    SCOPED_TRACE(flag);
-    SetSearchRandom(flag);
-    runtime::ClearRuntimeAsks();
-    FindFree("TERRAIN");
-    std::vector<int32_t> asked = NumbersAsked(RuntimeFunction::TerrainExist);
-    ASSERT_FALSE(asked.empty());
-    if (flag == 0) {
-      EXPECT_EQ(asked, (std::vector<int32_t>{1, 2})) << "off: from 1";
-    } else {
-      // On: the start comes from the generator; 1 is asked first only when the start is 1.
-      int32_t start = asked.front();
-      EXPECT_GE(start, 1);
-      EXPECT_LE(start, 1024);
-      EXPECT_EQ(asked, (start == 1 ? std::vector<int32_t>{1, 2} : std::vector<int32_t>{start}));
+  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t, SecondChecks& checks) {
+    Reload();
+    runtime::ResetResourceRecords();
+    MersenneTwister expected = GeneratorSeededAt(t);
+    for (int32_t flag : {0, 5, 0, -1, 0, 1}) {
+      SetSearchRandom(flag);
+      runtime::ClearRuntimeAsks();
+      int32_t start = flag != 0 ? RandomSearchStart(1024, expected.Next()) : 1;
+      std::string what = "flag " + std::to_string(flag);
+      checks.Equal(FindFree("TERRAIN"), start, what + ": result");
+      checks.Equal(NumbersAsked(RuntimeFunction::TerrainExist), std::vector<int32_t>{start}, what + ": numbers asked");
     }
-  }
+  }));
 }
 
 TEST_F(FerriskTest, RandomSearchStartsAtTheDrawAndWrapsBelowIt) {
   int32_t start = 0;
   int32_t found = -1;
   std::vector<int32_t> asked;
-  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t) {
+  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t, SecondChecks&) {
     Reload();
     runtime::ResetResourceRecords();
     MersenneTwister expected = GeneratorSeededAt(t);
@@ -111,32 +106,32 @@ TEST_F(FerriskTest, RandomSearchStartsAtTheDrawAndWrapsBelowIt) {
 }
 
 TEST_F(FerriskTest, RandomSearchWithOnlyTheStartFreeAsksOnce) {
-  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t) {
+  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t, SecondChecks& checks) {
     Reload();
     runtime::ResetResourceRecords();
     MersenneTwister expected = GeneratorSeededAt(t);
     int32_t start = RandomSearchStart(1024, expected.Next());
     MarkInUse(ResourceKind::Terrain, 1, 1024);
     runtime::SetResourceInUse(ResourceKind::Terrain, start, false);
-    EXPECT_EQ(FindFree("TERRAIN"), start);
-    EXPECT_EQ(NumbersAsked(RuntimeFunction::TerrainExist), std::vector<int32_t>{start});
+    checks.Equal(FindFree("TERRAIN"), start, "result");
+    checks.Equal(NumbersAsked(RuntimeFunction::TerrainExist), std::vector<int32_t>{start}, "one question, the start");
   }));
 }
 
 TEST_F(FerriskTest, EachRandomSearchDrawsOneValueOfTheGeneratorThatRandomUses) {
-  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t) {
+  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t, SecondChecks& checks) {
     Reload();
     runtime::ResetResourceRecords();
     MersenneTwister expected = GeneratorSeededAt(t);
     for (int i = 0; i < 3; ++i) {
       runtime::ClearRuntimeAsks();
       int32_t found = FindFree("SPRITE");
-      EXPECT_EQ(found, RandomSearchStart(131072, expected.Next())) << "search " << i;
+      checks.Equal(found, RandomSearchStart(131072, expected.Next()), std::string("search ") + std::to_string(i));
     }
-    EXPECT_EQ(Random(), expected.Next()) << "RANDOM gives the fourth value";
+    checks.Equal(Random(), expected.Next(), "RANDOM gives the fourth value");
     SetSearchRandom(0);
     FindFree("SPRITE");
-    EXPECT_EQ(Random(), expected.Next()) << "a search from 1 draws nothing";
+    checks.Equal(Random(), expected.Next(), "a search from 1 draws nothing");
   }));
 }
 
@@ -163,27 +158,27 @@ TEST_F(FerriskTest, ExistsFunctionsAreLookedUpOncePerKindEvenWhereNamesAreShared
 }
 
 TEST_F(FerriskTest, MissingModuleGivesZeroWithoutADrawAndBindsOnceTheModuleIsThere) {
-  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t) {
+  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t, SecondChecks& checks) {
     Reload();
     runtime::ResetResourceRecords();
     HMODULE objects = CoreModuleHandle(runtime::CoreBlock(), core_data::kObjectModule);
     runtime::SetCoreModuleHandle(core_data::kObjectModule, nullptr);
-    EXPECT_EQ(FindFree("OBJECT"), 0);
-    EXPECT_EQ(FindFree("OBJECT"), 0);
-    EXPECT_TRUE(runtime::RuntimeAsks().empty());
+    checks.Equal(FindFree("OBJECT"), 0, "no object module: first search");
+    checks.Equal(FindFree("OBJECT"), 0, "no object module: second search");
+    checks.True(runtime::RuntimeAsks().empty(), "no object module: nothing asked");
 
     // A module without the export: the mesh search asks the sprite library.
     runtime::SetCoreModuleHandle(core_data::kObjectModule,
                                  CoreModuleHandle(runtime::CoreBlock(), core_data::kSpriteModule));
-    EXPECT_EQ(FindFree("MESH"), 0);
-    EXPECT_TRUE(runtime::RuntimeAsks().empty());
+    checks.Equal(FindFree("MESH"), 0, "module without the export");
+    checks.True(runtime::RuntimeAsks().empty(), "module without the export: nothing asked");
 
     runtime::SetCoreModuleHandle(core_data::kObjectModule, objects);
     MersenneTwister expected = GeneratorSeededAt(t);
-    EXPECT_EQ(FindFree("OBJECT"), RandomSearchStart(131072, expected.Next()))
-        << "binds now, and the failed searches drew nothing";
-    EXPECT_EQ(FindFree("MESH"), RandomSearchStart(131072, expected.Next()));
-    EXPECT_EQ(platform::ProcLookupCount("?GetMeshExist@@YAHH@Z"), 2u) << "one failed try, one binding";
+    checks.Equal(FindFree("OBJECT"), RandomSearchStart(131072, expected.Next()),
+                 "binds now, and the failed searches drew nothing");
+    checks.Equal(FindFree("MESH"), RandomSearchStart(131072, expected.Next()), "mesh search once its module is back");
+    checks.Equal(platform::ProcLookupCount("?GetMeshExist@@YAHH@Z"), 2u, "one failed try, one binding");
   }));
 }
 

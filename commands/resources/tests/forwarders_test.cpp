@@ -207,14 +207,14 @@ TEST_F(FerriskTest, TableHoldsThirtyOneEntriesInLanguage2057) {
 
 TEST_F(FerriskTest, RandomStaysInTheUnitIntervalAndFollowsTheClockSeededSequence) {
   std::vector<double> drawn;
-  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t) {
+  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t, SecondChecks& checks) {
     Reload();
     drawn.clear();
     MersenneTwister expected = GeneratorSeededAt(t);
     for (int i = 0; i < 1500; ++i) {
       double r = Random();
       drawn.push_back(r);
-      EXPECT_EQ(r, expected.Next()) << "draw " << i + 1;
+      checks.Equal(r, expected.Next(), std::string("draw ") + std::to_string(i + 1));
     }
   }));
   for (double r : drawn) {
@@ -225,7 +225,7 @@ TEST_F(FerriskTest, RandomStaysInTheUnitIntervalAndFollowsTheClockSeededSequence
 
 TEST_F(FerriskTest, ReloadingStartsTheGeneratorAgain) {
   double first = 0, afterReload = 0;
-  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t) {
+  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t, SecondChecks&) {
     Reload();
     first = Random();
     Random();
