@@ -231,6 +231,17 @@ std::string FormatResult(const CallResult& r) {
   }
 }
 
+// A command whose name begins with a directive's keyword ("LOAD XML" and
+// LOAD) is the command.
+static bool StartsWithLongerCommand(const Plugin& plugin, const std::string& line, size_t keywordLength) {
+  if (!plugin.Loaded()) return false;
+  for (const CommandEntry& e : plugin.Entries()) {
+    if (e.name.size() <= keywordLength || line.compare(0, e.name.size(), e.name) != 0) continue;
+    if (line.size() == e.name.size() || line[e.name.size()] == ' ' || line[e.name.size()] == '\t') return true;
+  }
+  return false;
+}
+
 int RunScript(Plugin& plugin, std::istream& in, std::ostream& out, std::ostream& err) {
   ScriptState state;
   state.plugin = &plugin;
@@ -243,7 +254,7 @@ int RunScript(Plugin& plugin, std::istream& in, std::ostream& out, std::ostream&
     std::string error;
     bool ok;
     auto it = Directives().find(keyword);
-    if (it != Directives().end()) {
+    if (it != Directives().end() && !StartsWithLongerCommand(plugin, line, keyword.size())) {
       ok = it->second(state, Trim(line.substr(keyword.size())), &error);
     } else {
       ok = RunCommandLine(state, line, &error);
