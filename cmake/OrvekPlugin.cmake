@@ -32,6 +32,13 @@ function(orvek_library)
     OUTPUT_NAME ${ARG_OUTPUT} PREFIX "" SUFFIX ".dll"
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS ${map_file})
+  # GCC names split-off parts and clones of a function by appending to its
+  # symbol (".cold", ".part", ".constprop"), which a decorated name in quotes
+  # cannot take.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${ARG_TARGET} PRIVATE
+      -fno-reorder-blocks-and-partition -fno-partial-inlining -fno-ipa-cp-clone)
+  endif()
   target_link_options(${ARG_TARGET} PRIVATE
     -Wl,--version-script=${map_file} -Wl,--no-undefined)
   target_link_libraries(${ARG_TARGET} PRIVATE orvek_host orvek_platform ${ARG_LINK})
