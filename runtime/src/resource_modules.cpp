@@ -85,8 +85,6 @@ size_t Index(RuntimeFunction function) { return static_cast<size_t>(function); }
 
 RuntimeFunction ExistsFunction(ResourceKind kind) { return static_cast<RuntimeFunction>(Index(kind)); }
 
-const char* ResourceKindName(ResourceKind kind) { return kKindNames[Index(kind)]; }
-
 bool ParseResourceKind(const std::string& word, ResourceKind* kind) {
   for (size_t i = 0; i < kKindNames.size(); ++i) {
     if (word == kKindNames[i]) {

@@ -66,9 +66,8 @@ enum class RuntimeFunction : uint8_t {
 inline constexpr size_t kRuntimeFunctionCount = 25;
 
 RuntimeFunction ExistsFunction(ResourceKind kind);
-// "OBJECT", "PARTICLES", ... as a script writes them; parsing is false for a
-// word that names no kind.
-const char* ResourceKindName(ResourceKind kind);
+// "OBJECT", "PARTICLES", ... as a script writes them; false for a word that
+// names no kind.
 bool ParseResourceKind(const std::string& word, ResourceKind* kind);
 // The decorated export name and the file of the library that exports it.
 const char* DecoratedName(RuntimeFunction function);
