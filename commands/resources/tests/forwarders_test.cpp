@@ -148,7 +148,8 @@ TEST_F(FerriskTest, RuntimeLibrariesAreLoadedInOrderAndReleasedInReverse) {
   platform::ClearModulesReleased();
   plugin_.Unload();
   EXPECT_EQ(platform::ModulesReleased(),
-            (std::vector<std::string>{"Ferrisk.dll", "OrvekCameraDebug.dll", "OrvekMatrixDebug.dll", "OrvekLightDebug.dll"}));
+            (std::vector<std::string>{"Ferrisk.dll", "OrvekCameraDebug.dll", "OrvekMatrixDebug.dll",
+                                      "OrvekLightDebug.dll"}));
   EXPECT_EQ(platform::ModuleLoadCount("OrvekLightDebug.dll"), 0u);
 }
 
