@@ -68,10 +68,9 @@ bool CheckAnimation(const MdlBytes& file) {
   if (boneCount < 0 || boneCount > mdl::kMaxBones || boneCount > mdl::kMaxMatricesPerSample) return false;
   if (boneCount > 0 && !file.Holds(bones, int64_t{boneCount} * mdl::kBoneRecordSize)) return false;
 
+  // A sequence longer than the sample store holds is cut there, not refused.
   int32_t sequences = file.ReadOr<int32_t>(mdl::kSequenceOffset, -1);
   if (!file.Holds(sequences, mdl::kSequenceRecordSpan)) return false;
-  int32_t frameCount = file.ReadOr<int32_t>(int64_t{sequences} + mdl::kSequenceFrameCount, 0);
-  if (MdlSampleCount(frameCount) > mdl::kMaxSamples) return false;
 
   int64_t animation;
   if (!FindMdlAnimationRecords(file, &animation)) return false;

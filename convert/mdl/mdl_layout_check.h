@@ -7,6 +7,6 @@
 
 bool CheckMdlLayout(const MdlBytes& file);
 
-// Number of frames SampleMdlAnimation takes from a first sequence of
-// frameCount frames: ten per frame, the last frame not sampled.
+// Number of frames a first sequence of frameCount frames gives at ten per
+// frame, the last frame not sampled (before the cut to the sample store).
 int64_t MdlSampleCount(int32_t frameCount);

@@ -110,7 +110,9 @@ TEST_F(HastrelTestData, FilesOfOtherFormatsGiveNoMesh) {
     if (object) {
       EXPECT_EQ(nullptr, object->rootFrame->mesh) << path;
     }
-    if (fs::file_size(path) == 0) EXPECT_EQ(nullptr, object) << path;
+    if (fs::file_size(path) == 0) {
+      EXPECT_EQ(nullptr, object) << path;
+    }
   }
   EXPECT_GT(files, 0);
 }

@@ -62,8 +62,6 @@ TEST(MdlLayoutCheck, RefusesOffsetsAndCountsOutsideTheFile) {
       {"sequence group past the end", [&](auto& b) { PutInt32(b, layout.sequence + 156, 1000); }},
       {"animation records past the end", [&](auto& b) { PutInt32(b, layout.sequence + 124, size - 12); }},
       {"group data offset negative", [&](auto& b) { PutInt32(b, layout.group + 100, -1000000); }},
-      {"more than 2000 samples", [&](auto& b) { PutInt32(b, layout.sequence + 56, 202); }},
-      {"frame count overflowing", [&](auto& b) { PutInt32(b, layout.sequence + 56, 0x7FFFFFFF); }},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
@@ -81,6 +79,7 @@ TEST(MdlLayoutCheck, TablesFillUpToTheirLimits) {
       {"128 bones", [](Model& m) { m.bones.resize(128); }, true},
       {"129 bones", [](Model& m) { m.bones.resize(129); }, false},
       {"2000 samples", [](Model& m) { m.frameCount = 201; }, true},
+      {"more than 2000 samples (cut when sampled)", [](Model& m) { m.frameCount = 0x7FFFFFFF; }, true},
       {"800 strips", [](Model& m) {
          Mesh mesh;
          for (int i = 0; i < 800; ++i) mesh.Strip({{0}, {1}, {2}});

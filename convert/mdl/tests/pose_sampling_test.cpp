@@ -62,6 +62,15 @@ TEST(MdlSampling, SamplesHoldEveryBoneAtItsTenthOfAFrame) {
   }
 }
 
+TEST(MdlSampling, LongSequencesAreCutAtTheSampleStore) {
+  for (int32_t frames : {202, 221, 0x7FFFFFFF}) {
+    Model model = MovingModel();
+    model.frameCount = frames;
+    std::vector<uint8_t> bytes = model.Build();
+    EXPECT_EQ(2000, SampleMdlSequence(View(bytes))) << frames;
+  }
+}
+
 TEST(MdlSampling, SingleFrameSequencesGiveNoSamples) {
   for (int32_t frames : {0, 1}) {
     Model model = MovingModel();
