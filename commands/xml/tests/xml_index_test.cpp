@@ -218,6 +218,9 @@ TEST_F(XmlLoadTest, EntityExpansionIsBounded) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(LoadText("laughs.xml", text));
   EXPECT_TRUE(Record().HasError());
+  // Refused by the expansion limit, not by some other fault of the file.
+  EXPECT_NE(Record().ErrorMessage().find(std::to_string(kEntityExpansionLimit)), std::string::npos)
+      << Record().ErrorMessage();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 
   // A few internal entities are fine.
