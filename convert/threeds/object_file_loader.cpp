@@ -1,0 +1,142 @@
+#include "object_file_loader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <convert/kvx_reader.h>
+#include <host/converter_interface.h>
+#include <windows.h>
+
+namespace {
+
+constexpr size_t kLibraryNameBytes = 264;
+
+int32_t* loadErrorDestination = nullptr;
+void* chainedCoreData = nullptr;
+
+bool SameIgnoringCase(const char* a, const char* b) {
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (fold(*a) != fold(*b)) return false;
+  }
+  return *a == *b;
+}
+
+// The text after the last "." of the path, searched from its last character
+// down to its second; empty when there is none. A folder separator ends the
+// search, so a "." in a folder name never makes the extension (and with it
+// the converter library's name) carry a path.
+const char* PathExtension(const char* path) {
+  size_t length = std::strlen(path);
+  for (size_t i = length; i-- > 1;) {
+    if (path[i] == '\\' || path[i] == '/') break;
+    if (path[i] == '.') return path + i + 1;
+  }
+  return path + length;
+}
+
+HANDLE OpenForReading(const char* path) {
+  return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool IsOpen(HANDLE file) { return file != INVALID_HANDLE_VALUE && file != nullptr; }
+
+}  // namespace
+
+void SetLoadError(int32_t code) {
+  if (loadErrorDestination != nullptr) *loadErrorDestination = code;
+}
+
+void SetLoadErrorDestination(int32_t* destination) { loadErrorDestination = destination; }
+
+void SetChainedCoreData(void* coreData) { chainedCoreData = coreData; }
+
+bool FileExists(const char* path) {
+  HANDLE file = OpenForReading(path);
+  if (!IsOpen(file)) return false;
+  CloseHandle(file);
+  return true;
+}
+
+bool ReadFileIntoBlock(const char* path, unsigned char** block, uint32_t* size) {
+  HANDLE file = OpenForReading(path);
+  if (!IsOpen(file)) return false;
+  DWORD bytes = GetFileSize(file, nullptr);
+  if (bytes == INVALID_FILE_SIZE) {
+    CloseHandle(file);
+    return false;
+  }
+  unsigned char* data = new unsigned char[bytes == 0 ? 1 : bytes];
+  DWORD read = 0;
+  BOOL ok = ReadFile(file, data, bytes, &read, nullptr);
+  CloseHandle(file);
+  // A short read would leave part of the block undefined.
+  if (!ok || read != bytes) {
+    delete[] data;
+    return false;
+  }
+  *block = data;
+  *size = bytes;
+  return true;
+}
+
+bool ConvertWithLibrary(const char* path, const char* extension, unsigned char** block, uint32_t* size) {
+  *block = nullptr;
+  *size = 0;
+  char name[kLibraryNameBytes];
+  int length = std::snprintf(name, sizeof name, "tazo%s.dll", extension);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof name) return false;
+  for (char* c = name; *c != '\0'; ++c) {
+    if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
+  }
+  HMODULE library = LoadLibraryA(name);
+  if (library == nullptr) return false;
+  auto passCoreData = reinterpret_cast<PassCoreDataFn>(GetProcAddress(library, kPassCoreDataExport));
+  auto convert = reinterpret_cast<ConvertFn>(GetProcAddress(library, kConvertExport));
+  auto free = reinterpret_cast<FreeFn>(GetProcAddress(library, kFreeExport));
+  if (convert == nullptr || free == nullptr) {
+    FreeLibrary(library);
+    return false;
+  }
+  if (passCoreData != nullptr) passCoreData(chainedCoreData);
+  unsigned char* converted = nullptr;
+  uint32_t convertedSize = 0;
+  bool ok = convert(path, &converted, &convertedSize);
+  if (ok) {
+    if (converted == nullptr && convertedSize != 0) {
+      ok = false;
+    } else {
+      // The block stays the chained library's: copy it before its Free.
+      unsigned char* copy = new unsigned char[convertedSize == 0 ? 1 : convertedSize];
+      if (convertedSize != 0) std::memcpy(copy, converted, convertedSize);
+      *block = copy;
+      *size = convertedSize;
+    }
+    free(converted);
+  }
+  FreeLibrary(library);
+  return ok;
+}
+
+bool LoadObjectFile(const char* path, KvxObject** object) {
+  *object = nullptr;
+  const char* extension = PathExtension(path);
+  // The MD3 converter reads the folder the path names, so the path itself
+  // need not exist.
+  if (!SameIgnoringCase(extension, "MD3") && !FileExists(path)) {
+    SetLoadError(kLoadErrorFileMissing);
+    return false;
+  }
+  unsigned char* block = nullptr;
+  uint32_t size = 0;
+  bool got = SameIgnoringCase(extension, "KVX") ? ReadFileIntoBlock(path, &block, &size)
+                                               : ConvertWithLibrary(path, extension, &block, &size);
+  if (!got || !ParseKvxBlock(block, size, object)) {
+    SetLoadError(kLoadErrorNoBlock);
+    delete[] block;
+    *object = nullptr;
+    return false;
+  }
+  delete[] block;
+  return true;
+}

@@ -1,0 +1,24 @@
+// Loading an object file into the object model: a ".kvx" file as it lies on
+// disk, any other file through the runtime's converter library for its
+// extension ("tazo" + extension + ".dll"), whose block is copied and parsed.
+#pragma once
+
+#include <cstdint>
+
+#include <convert/kvx_records.h>
+
+inline constexpr int32_t kLoadErrorFileMissing = 105;
+inline constexpr int32_t kLoadErrorNoBlock = 7018;
+
+// True with a new object in *object that the caller owns; false with none.
+bool LoadObjectFile(const char* path, KvxObject** object);
+// True with a new block of *size bytes (new[]) that the caller owns.
+bool ConvertWithLibrary(const char* path, const char* extension, unsigned char** block, uint32_t* size);
+bool ReadFileIntoBlock(const char* path, unsigned char** block, uint32_t* size);
+bool FileExists(const char* path);
+// Stores the code where a destination was installed; none is by default.
+void SetLoadError(int32_t code);
+void SetLoadErrorDestination(int32_t* destination);
+
+// The core data block handed on to chained converters, or null.
+void SetChainedCoreData(void* coreData);

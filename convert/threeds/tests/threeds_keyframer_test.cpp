@@ -1,0 +1,186 @@
+// The keyframer: the frame hierarchy from node parents, and the animation set.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "threeds_conversion.h"
+#include "threeds_fixture.h"
+
+namespace {
+
+using namespace fixture;
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string Body(const ConversionRun& run) {
+  EXPECT_EQ(run.result, 0);
+  return run.text.size() >= std::string(kXHeader).size() ? run.text.substr(std::string(kXHeader).size()) : "";
+}
+
+// The AnimationSet text, or empty.
+std::string AnimationSet(const ConversionRun& run) {
+  size_t at = run.text.find("AnimationSet ");
+  return at == std::string::npos ? "" : run.text.substr(at);
+}
+
+Chunk EmptyObject(const std::string& name) { return Object(name, {}); }
+
+TEST(ThreedsKeyframer, ParentsNestTheFrames) {
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({EmptyObject("A"), EmptyObject("B"), EmptyObject("C")}),
+      Keyframer({ObjectNode({NodeHeader("A", 0xFFFF)}), ObjectNode({NodeHeader("B", 0)}),
+                 ObjectNode({NodeHeader("C", 0xFFFF)})}),
+  }));
+  EXPECT_EQ(Body(run).substr(0, Body(run).find("AnimationSet")),
+            "Frame A {\nFrame B {\n}\n}\nFrame C {\n}\n");
+}
+
+TEST(ThreedsKeyframer, DeeperChainsCloseToTheParentsLevel) {
+  // A > B > C, then D under A, then E at top level.
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({EmptyObject("A"), EmptyObject("B"), EmptyObject("C"), EmptyObject("D"), EmptyObject("E")}),
+      Keyframer({ObjectNode({NodeHeader("A", 0xFFFF)}), ObjectNode({NodeHeader("B", 0)}),
+                 ObjectNode({NodeHeader("C", 1)}), ObjectNode({NodeHeader("D", 0)}),
+                 ObjectNode({NodeHeader("E", 0xFFFF)})}),
+  }));
+  std::string body = Body(run);
+  EXPECT_EQ(body.substr(0, body.find("AnimationSet")),
+            "Frame A {\nFrame B {\nFrame C {\n}\n}\nFrame D {\n}\n}\nFrame E {\n}\n");
+}
+
+TEST(ThreedsKeyframer, WithoutKeyframerEveryObjectIsTopLevelAndNoAnimationSet) {
+  ConversionRun run = ConvertBytes(Scene({Editor({EmptyObject("A"), EmptyObject("B")})}));
+  EXPECT_EQ(Body(run), "Frame A {\n}\nFrame B {\n}\n");
+}
+
+TEST(ThreedsKeyframer, ParentIdsOutsideTheTablesCloseToTopLevel) {
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({EmptyObject("A"), EmptyObject("B"), EmptyObject("C")}),
+      Keyframer({ObjectNode({NodeHeader("A", 0xFFFF)}), ObjectNode({NodeHeader("B", 0x8000)}),
+                 ObjectNode({NodeHeader("C", 0x7FFF)})}),
+  }));
+  std::string body = Body(run);
+  EXPECT_EQ(body.substr(0, body.find("AnimationSet")), "Frame A {\n}\nFrame B {\nFrame C {\n}\n}\n");
+}
+
+TEST(ThreedsKeyframer, DummiesAreNotRecordedAndGetNoAnimation) {
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({Object("Box01", {TriMesh({Vertices({{5, 5, 5}})})}), Object("Box02", {TriMesh({Vertices({{5, 5, 5}})})})}),
+      Keyframer({
+          ObjectNode({NodeHeader("$$$DUMMY", 0xFFFF), Pivot(9, 9, 9), VectorTrack(0xB020, {{0, 1, 1, 1}})}),
+          ObjectNode({NodeHeader("Box01", 0xFFFF), Pivot(1, 1, 1), VectorTrack(0xB020, {{0, 1, 1, 1}})}),
+          ObjectNode({NodeHeader("$$$DUMMY", 0xFFFF), Pivot(3, 3, 3)}),
+          ObjectNode({NodeHeader("Box02", 0xFFFF), VectorTrack(0xB020, {{0, 2, 2, 2}})}),
+      }),
+  }));
+  std::string body = Body(run);
+  // Box01 got pivot (1, 1, 1); the dummy's pivot after it changed nothing.
+  EXPECT_TRUE(Contains(body, "Mesh Box01 {\n1;\n4.000000;4.000000;4.000000;;\n")) << body;
+  EXPECT_TRUE(Contains(body, "Mesh Box02 {\n1;\n5.000000;5.000000;5.000000;;\n")) << body;
+  std::string set = AnimationSet(run);
+  EXPECT_TRUE(Contains(set, "Animation x3ds_anim_0 {\n{Box01}\n")) << set;
+  EXPECT_TRUE(Contains(set, "Animation x3ds_anim_1 {\n{Box02}\n")) << set;
+  EXPECT_FALSE(Contains(set, "DUMMY"));
+  EXPECT_FALSE(Contains(set, "x3ds_anim_2"));
+}
+
+TEST(ThreedsKeyframer, LowerCaseDummyIsRecordedButNotAnimated) {
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({Object("a", {TriMesh({Vertices({{5, 5, 5}})})})}),
+      Keyframer({ObjectNode({NodeHeader("$$$dummy", 0xFFFF), Pivot(1, 1, 1), VectorTrack(0xB020, {{0, 1, 1, 1}})})}),
+  }));
+  // Recorded: its pivot applies to object 0.
+  EXPECT_TRUE(Contains(Body(run), "4.000000;4.000000;4.000000;;")) << run.text;
+  EXPECT_EQ(AnimationSet(run), "AnimationSet x3ds_animset_0 {\n}\n");
+}
+
+TEST(ThreedsKeyframer, ScaleKeysOfNoScaleAreLeftOut) {
+  struct Case {
+    std::initializer_list<VectorKey> keys;
+    bool written;
+  };
+  const Case cases[] = {
+      {{{0, 1, 1, 1}}, false},
+      {{{0, 2, 2, 2}}, true},
+      {{{0, 1, 1, 1}, {10, 1, 1, 1}}, true},
+  };
+  for (const Case& c : cases) {
+    ConversionRun run = ConvertBytes(
+        Scene({Editor({EmptyObject("a")}), Keyframer({ObjectNode({NodeHeader("a", 0xFFFF), VectorTrack(0xB022, c.keys)})})}));
+    EXPECT_EQ(Contains(AnimationSet(run), "AnimationKey {\n1;\n"), c.written) << AnimationSet(run);
+  }
+}
+
+TEST(ThreedsKeyframer, ScaleAndPositionKeyLines) {
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({EmptyObject("a")}),
+      Keyframer({ObjectNode({NodeHeader("a", 0xFFFF), VectorTrack(0xB022, {{0, 2, 3, 4}}),
+                             VectorTrack(0xB020, {{0, 1, 2, 3}, {40000, -1, -2, -3}})})}),
+  }));
+  EXPECT_EQ(AnimationSet(run),
+            "AnimationSet x3ds_animset_0 {\nAnimation x3ds_anim_0 {\n{a}\n"
+            "AnimationKey {\n1;\n1;\n0; 3; 2.000000, 4.000000, 3.000000;;;\n}\n"
+            "AnimationKey {\n2;\n2;\n0; 3; 1.000000, 3.000000, 2.000000;;,\n"
+            "-25536; 3; -1.000000, -3.000000, -2.000000;;;\n}\n"
+            "}\n}\n");
+}
+
+TEST(ThreedsKeyframer, RotationKeysAccumulate) {
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({EmptyObject("a")}),
+      Keyframer({ObjectNode({NodeHeader("a", 0xFFFF), RotationTrack({{0, 1.5707964f, 0, 0, 1}, {10, 1.5707964f, 0, 0, 1}})})}),
+  }));
+  // 90 degrees about the output axis (0, -1, 0), then 180 degrees about it.
+  EXPECT_TRUE(Contains(AnimationSet(run), "AnimationKey {\n0;\n2;\n"
+                                          "0; 4; 0.707107, -0.000000, -0.707107, -0.000000;;,\n"
+                                          "10; 4; 0.000000, 0.000000, -1.000000, 0.000000;;;\n}\n"))
+      << AnimationSet(run);
+}
+
+TEST(ThreedsKeyframer, SecondTrackChunkGoesOnFromTheLastKey) {
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({EmptyObject("a")}),
+      Keyframer({ObjectNode({NodeHeader("a", 0xFFFF), RotationTrack({{0, 1.5707964f, 0, 0, 1}}),
+                             RotationTrack({{10, 1.5707964f, 0, 0, 1}}), VectorTrack(0xB020, {{0, 1, 1, 1}}),
+                             VectorTrack(0xB020, {{5, 2, 2, 2}})})}),
+  }));
+  std::string set = AnimationSet(run);
+  EXPECT_TRUE(Contains(set, "AnimationKey {\n0;\n2;\n0; 4; 0.707107, -0.000000, -0.707107, -0.000000;;,\n"
+                            "10; 4; 0.000000, 0.000000, -1.000000, 0.000000;;;\n"))
+      << set;
+  EXPECT_TRUE(Contains(set, "AnimationKey {\n2;\n2;\n0; 3; 1.000000, 1.000000, 1.000000;;,\n"
+                            "5; 3; 2.000000, 2.000000, 2.000000;;;\n"))
+      << set;
+}
+
+TEST(ThreedsKeyframer, InstanceNodesGetNoAnimationAndTakeNoNumber) {
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({EmptyObject("a"), EmptyObject("b")}),
+      Keyframer({ObjectNode({NodeHeader("a", 0xFFFF), Chunk(0xB011).Text("inst"), VectorTrack(0xB020, {{0, 1, 1, 1}})}),
+                 ObjectNode({NodeHeader("b", 0xFFFF), VectorTrack(0xB020, {{0, 1, 1, 1}})})}),
+  }));
+  std::string set = AnimationSet(run);
+  EXPECT_TRUE(Contains(set, "Animation x3ds_anim_0 {\n{b}\n")) << set;
+  EXPECT_FALSE(Contains(set, "{a}"));
+}
+
+TEST(ThreedsKeyframer, TrackKeyCountsBeyondTheChunkAreCut) {
+  Chunk track = TrackHeader(0xB020, 30000);
+  track.Dword(0).Word(0).Floats({1, 2, 3});
+  ConversionRun run =
+      ConvertBytes(Scene({Editor({EmptyObject("a")}), Keyframer({ObjectNode({NodeHeader("a", 0xFFFF), track})})}));
+  EXPECT_TRUE(Contains(AnimationSet(run), "AnimationKey {\n2;\n1;\n0; 3; 1.000000, 3.000000, 2.000000;;;\n}\n"))
+      << AnimationSet(run);
+}
+
+TEST(ThreedsKeyframer, NodeNamesInReferencesAreXNames) {
+  ConversionRun run = ConvertBytes(
+      Scene({Editor({EmptyObject("my box")}),
+             Keyframer({ObjectNode({NodeHeader("my box", 0xFFFF), VectorTrack(0xB020, {{0, 1, 1, 1}})}),
+                        ObjectNode({NodeHeader("x}y", 0xFFFF), VectorTrack(0xB020, {{0, 1, 1, 1}})})})}));
+  std::string set = AnimationSet(run);
+  EXPECT_TRUE(Contains(set, "{my_box}\n")) << set;
+  EXPECT_TRUE(Contains(set, "{x_y}\n")) << set;
+}
+
+}  // namespace

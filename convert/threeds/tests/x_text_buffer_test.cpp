@@ -1,0 +1,185 @@
+#include "x_text_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "x_names.h"
+
+namespace {
+
+std::unique_ptr<XTextBuffer> EnabledBuffer() {
+  auto buffer = std::make_unique<XTextBuffer>();
+  buffer->WriteXHeader();
+  return buffer;
+}
+
+// The text written after the header.
+std::string Body(const XTextBuffer& buffer) {
+  std::string text(buffer.GetXText(), buffer.GetXTextLength());
+  return text.substr(std::string("xof 0302txt 0032\nHeader {\n1;\n0;\n1;\n}\n").size());
+}
+
+D3DMATRIX Identity() {
+  D3DMATRIX m = {};
+  for (int i = 0; i < 4; ++i) m.m[i][i] = 1;
+  return m;
+}
+
+TEST(XTextBuffer, HeaderReplacesTextAndEnables) {
+  XTextBuffer buffer;
+  EXPECT_FALSE(buffer.Enabled());
+  buffer.AppendXText("stale");
+  buffer.WriteXHeader();
+  EXPECT_TRUE(buffer.Enabled());
+  EXPECT_EQ(std::string(buffer.GetXText()), "xof 0302txt 0032\nHeader {\n1;\n0;\n1;\n}\n");
+  EXPECT_EQ(buffer.GetXTextLength(), std::string(buffer.GetXText()).size());
+}
+
+TEST(XTextBuffer, DisabledBufferIgnoresTemplatesButTakesLines) {
+  XTextBuffer buffer;
+  D3DVECTOR v{1, 2, 3};
+  MeshFace face{{0, 1, 2}};
+  MappingCoord uv{0.25f, 0.75f};
+  char name[] = "a#b";
+  buffer.BeginXFrame("F");
+  buffer.WriteFrameTransformMatrix(Identity());
+  buffer.BeginXMesh("M");
+  buffer.WriteVectorList(1, &v);
+  buffer.WriteFaceList(1, &face);
+  buffer.WriteMeshMaterialList(1, 1, 0, name);
+  buffer.WriteXMaterial(name, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, "t.bmp");
+  buffer.BeginMeshNormals();
+  buffer.BeginMeshTextureCoords();
+  buffer.WriteTextureCoords(1, &uv);
+  buffer.EndXBlock();
+  EXPECT_EQ(buffer.GetXTextLength(), 0u);
+  EXPECT_FLOAT_EQ(uv.v, 0.75f);
+  EXPECT_STREQ(name, "a#b");
+  buffer.WriteXLine("line");
+  buffer.AppendXText("more");
+  EXPECT_EQ(std::string(buffer.GetXText()), "line\nmore");
+}
+
+TEST(XTextBuffer, IdentityMatrixIsSixLines) {
+  auto buffer = EnabledBuffer();
+  buffer->WriteFrameTransformMatrix(Identity());
+  EXPECT_EQ(Body(*buffer),
+            "FrameTransformMatrix {\n"
+            "1.000000,0.000000,0.000000,0.000000,\n"
+            "0.000000,1.000000,0.000000,0.000000,\n"
+            "0.000000,0.000000,1.000000,0.000000,\n"
+            "0.000000,0.000000,0.000000,1.000000;;\n"
+            "}\n");
+}
+
+TEST(XTextBuffer, TriangleMeshMatchesTheTemplate) {
+  auto buffer = EnabledBuffer();
+  D3DVECTOR vertices[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  MeshFace face{{0, 2, 1}};
+  buffer->BeginXMesh("Tri");
+  buffer->WriteVectorList(3, vertices);
+  buffer->WriteFaceList(1, &face);
+  buffer->EndXBlock();
+  EXPECT_EQ(Body(*buffer),
+            "Mesh Tri {\n3;\n0.000000;0.000000;0.000000;,\n1.000000;0.000000;0.000000;,\n"
+            "0.000000;1.000000;0.000000;;\n\n1;\n3;0,2,1;;\n}\n");
+}
+
+TEST(XTextBuffer, ListsOfNothingWriteTheirCountOnly) {
+  auto buffer = EnabledBuffer();
+  buffer->WriteVectorList(0, nullptr);
+  buffer->WriteVectorList(-2, nullptr);
+  buffer->WriteFaceList(0, nullptr);
+  EXPECT_EQ(Body(*buffer), "0;\n-2;\n\n0;\n");
+}
+
+TEST(XTextBuffer, MaterialListWritesOneIndexLinePerFace) {
+  struct Case {
+    int32_t faces;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, "MeshMaterialList {\n1;\n0;\n{M_a_b}\n}\n"},
+      {1, "MeshMaterialList {\n1;\n1;\n0;;\n{M_a_b}\n}\n"},
+      {3, "MeshMaterialList {\n1;\n3;\n0,\n0,\n0;;\n{M_a_b}\n}\n"},
+  };
+  for (const Case& c : cases) {
+    auto buffer = EnabledBuffer();
+    char name[] = "M#a#b";
+    buffer->WriteMeshMaterialList(1, c.faces, 0, name);
+    EXPECT_EQ(Body(*buffer), c.expected) << c.faces << " faces";
+    EXPECT_STREQ(name, "M_a_b");
+  }
+}
+
+TEST(XTextBuffer, MaterialAlwaysCarriesTextureFileName) {
+  auto buffer = EnabledBuffer();
+  char name[] = "Wall#1";
+  buffer->WriteXMaterial(name, 1, 0, 0, 1, 30, 1, 1, 1, 0, 0, 0, "wall.bmp");
+  char plain[] = "Plain";
+  buffer->WriteXMaterial(plain, 0.5f, 0.5f, 0.5f, 1, 0, 0, 0, 0, 0, 0, 0, "");
+  EXPECT_STREQ(name, "Wall_1");
+  EXPECT_EQ(Body(*buffer),
+            "Material Wall_1 {\n1.000000,0.000000,0.000000,1.000000;;\n30.000000;\n1.000000,1.000000,1.000000;;\n"
+            "0.000000,0.000000,0.000000;;\nTextureFilename {\n\"wall.bmp\";\n}\n}\n"
+            "Material Plain {\n0.500000,0.500000,0.500000,1.000000;;\n0.000000;\n0.000000,0.000000,0.000000;;\n"
+            "0.000000,0.000000,0.000000;;\nTextureFilename {\n\"\";\n}\n}\n");
+}
+
+TEST(XTextBuffer, TextureCoordsNegateVInTheCallersArray) {
+  auto buffer = EnabledBuffer();
+  MappingCoord coords[2] = {{0.25f, 0.75f}, {1, -0.5f}};
+  buffer->BeginMeshTextureCoords();
+  buffer->WriteTextureCoords(2, coords);
+  EXPECT_FLOAT_EQ(coords[0].v, -0.75f);
+  buffer->WriteTextureCoords(1, coords);
+  EXPECT_EQ(Body(*buffer),
+            "MeshTextureCoords {\n2;\n0.250000;-0.750000;,\n1.000000;0.500000;;\n1;\n0.250000;0.750000;;\n");
+}
+
+TEST(XTextBuffer, NormalsHeaderHoldsTwoBlanks) {
+  auto buffer = EnabledBuffer();
+  buffer->BeginMeshNormals();
+  EXPECT_EQ(Body(*buffer), "MeshNormals  {\n");
+}
+
+TEST(XTextBuffer, NamesCannotBreakTheSyntax) {
+  auto buffer = EnabledBuffer();
+  buffer->BeginXFrame("a b{c};d,\"e\"//f");
+  buffer->BeginXMesh("m\xE9sh");
+  EXPECT_EQ(Body(*buffer), "Frame a_b_c__d__e___f {\nMesh m_sh {\n");
+}
+
+TEST(XTextBuffer, TextBeyondCapacityIsDroppedAndReported) {
+  auto buffer = EnabledBuffer();
+  std::string line(1 << 20, 'x');
+  while (!buffer->Overflowed()) buffer->AppendXText(line.c_str());
+  EXPECT_LT(buffer->GetXTextLength(), kXTextCapacity);
+  EXPECT_EQ(std::string(buffer->GetXText()).size(), buffer->GetXTextLength());
+}
+
+TEST(TextureFileName, KeepsOnlyTheLastPathComponent) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"wall.bmp", "wall.bmp"},
+      {"..\\..\\system\\evil.bmp", "evil.bmp"},
+      {"/etc/passwd", "passwd"},
+      {"C:tex.bmp", "tex.bmp"},
+      {"..", ""},
+      {"dir\\..", ""},
+      {"my \"tex\".bmp", "my _tex_.bmp"},
+      {"line\nbreak.bmp", "line_break.bmp"},
+  };
+  for (const Case& c : cases) {
+    char out[256];
+    MakeTextureFileName(c.in, out, sizeof out);
+    EXPECT_STREQ(out, c.out) << c.in;
+  }
+}
+
+}  // namespace

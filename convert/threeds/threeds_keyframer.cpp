@@ -1,0 +1,164 @@
+// Object nodes of the keyframer: the hierarchy in the first pass, the
+// tracks in the second.
+#include <cstdio>
+#include <cstring>
+
+#include "threeds_chunk_loop.h"
+#include "threeds_handlers.h"
+#include "threeds_reader_state.h"
+
+namespace {
+
+constexpr char kDummyNodeName[] = "$$$DUMMY";
+constexpr size_t kVectorKeyBytes = 2 + 4 + 12;
+constexpr size_t kRotationKeyBytes = 2 + 4 + 16;
+
+// The common track header; the key count, or 0 when the track has none or
+// the node keeps no track.
+int32_t ReadTrackHeader(size_t keyBytes) {
+  if (Reader().currentTrack == nullptr) return 0;
+  uint16_t words[7];
+  for (uint16_t& word : words) word = Read3dsWord();
+  int32_t count = static_cast<int16_t>(words[5]);
+  if (count <= 0) return 0;
+  uint64_t fits = BytesLeftInChunk() / keyBytes;
+  return count < static_cast<int64_t>(fits) ? count : static_cast<int32_t>(fits);
+}
+
+// The key's frame: the low half of its frame number; the high half and the
+// key's flags are not read as spline values.
+int16_t ReadKeyFrame() {
+  int16_t frame = static_cast<int16_t>(Read3dsWord());
+  Read3dsDword();
+  return frame;
+}
+
+uint32_t ReadVectorTrack(KeyList TrackNode::*keys, int32_t TrackNode::*keyCount) {
+  ChunkSpan chunk = BeginChunk();
+  int32_t count = ReadTrackHeader(kVectorKeyBytes);
+  TrackNode* track = Reader().currentTrack;
+  for (int32_t i = 0; i < count; ++i) {
+    KeyNode* key = new KeyNode;
+    key->frame = ReadKeyFrame();
+    float x = Read3dsFloat();
+    float y = Read3dsFloat();
+    float z = Read3dsFloat();
+    key->x = x;
+    key->y = z;
+    key->z = y;
+    AppendToList(track->*keys, key);
+  }
+  // The count always matches the keys listed, also after a second chunk of
+  // the same track.
+  if (count > 0) track->*keyCount += count;
+  return EndChunk(chunk);
+}
+
+}  // namespace
+
+uint32_t ReadObjectNode() {
+  ThreedsReaderState& reader = Reader();
+  ChunkSpan chunk = BeginChunk();
+  reader.currentNodeRecorded = false;
+  reader.currentTrack = reader.HierarchyPass ? nullptr : new TrackNode;
+  RunChunkLoop(ChunkLoopKind::kSkip, chunk, [&](uint16_t id) -> int64_t {
+    switch (id) {
+      case 0xB010:
+        return ReadNodeHeader();
+      case 0xB011: {
+        uint32_t length = SkipChunk();
+        // An instance has no track of its own.
+        delete reader.currentTrack;
+        reader.currentTrack = nullptr;
+        return length;
+      }
+      case 0xB013:
+        return ReadPivot();
+      case 0xB020:
+        return ReadPositionTrack();
+      case 0xB021:
+        return ReadRotationTrack();
+      case 0xB022:
+        return ReadScaleTrack();
+      default:
+        return kChunkNotListed;
+    }
+  });
+  if (reader.currentTrack != nullptr) AppendToList(reader.TrackList, reader.currentTrack);
+  reader.currentTrack = nullptr;
+  reader.currentNodeRecorded = false;
+  return EndChunk(chunk);
+}
+
+uint32_t ReadNodeHeader() {
+  ThreedsReaderState& reader = Reader();
+  ChunkSpan chunk = BeginChunk();
+  int named = ReadChunkName();
+  if (!reader.HierarchyPass && named != -1 && reader.currentTrack != nullptr) {
+    std::memcpy(reader.currentTrack->name, reader.CurrentName, sizeof reader.currentTrack->name);
+  }
+  if (std::strcmp(reader.CurrentName, kDummyNodeName) != 0) {
+    Read3dsWord();
+    Read3dsWord();
+    int16_t parent = static_cast<int16_t>(Read3dsWord());
+    if (reader.HierarchyPass) {
+      if (reader.NodeIndex < kThreedsTableEntries) {
+        reader.ParentIds[reader.NodeIndex] = parent;
+        reader.Pivots[reader.NodeIndex] = D3DVECTOR{0, 0, 0};
+        reader.NodeIndex += 1;
+        reader.currentNodeRecorded = true;
+      } else {
+        reader.tablesExceeded = true;
+      }
+    }
+  }
+  return EndChunk(chunk);
+}
+
+uint32_t ReadPivot() {
+  ThreedsReaderState& reader = Reader();
+  ChunkSpan chunk = BeginChunk();
+  float x = Read3dsFloat();
+  float y = Read3dsFloat();
+  float z = Read3dsFloat();
+  if (reader.HierarchyPass && reader.currentNodeRecorded) reader.Pivots[reader.NodeIndex - 1] = D3DVECTOR{x, z, y};
+  return EndChunk(chunk);
+}
+
+uint32_t ReadPositionTrack() { return ReadVectorTrack(&TrackNode::positionKeys, &TrackNode::positionKeyCount); }
+
+uint32_t ReadScaleTrack() { return ReadVectorTrack(&TrackNode::scaleKeys, &TrackNode::scaleKeyCount); }
+
+uint32_t ReadRotationTrack() {
+  ChunkSpan chunk = BeginChunk();
+  int32_t count = ReadTrackHeader(kRotationKeyBytes);
+  TrackNode* track = Reader().currentTrack;
+  for (int32_t i = 0; i < count; ++i) {
+    int16_t frame = ReadKeyFrame();
+    float angle = Read3dsFloat();
+    float ax = Read3dsFloat();
+    float ay = Read3dsFloat();
+    float az = Read3dsFloat();
+    D3DXVECTOR3 axis(-ax, -az, -ay);
+    D3DXQUATERNION rotation;
+    D3DXQuaternionRotationAxis(&rotation, &axis, angle);
+    // Each key holds the running product of the rotations up to it; a second
+    // chunk of the track goes on from the last key stored.
+    const KeyNode* previous = track->rotationKeys.tail;
+    if (previous != nullptr) {
+      D3DXQUATERNION accumulated{previous->x, previous->y, previous->z, previous->w};
+      D3DXQUATERNION product;
+      D3DXQuaternionMultiply(&product, &accumulated, &rotation);
+      rotation = product;
+    }
+    KeyNode* key = new KeyNode;
+    key->frame = frame;
+    key->w = rotation.w;
+    key->x = rotation.x;
+    key->y = rotation.y;
+    key->z = rotation.z;
+    AppendToList(track->rotationKeys, key);
+  }
+  if (count > 0) track->rotationKeyCount += count;
+  return EndChunk(chunk);
+}

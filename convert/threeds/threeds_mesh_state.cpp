@@ -1,0 +1,52 @@
+#include "threeds_mesh_state.h"
+
+#include <windows.h>
+
+#include "threeds_matrix.h"
+
+namespace {
+MeshState mesh;
+D3DXMATRIX meshMatrix;
+
+template <typename T>
+void FreeArray(T*& array) {
+  if (array != nullptr) GlobalFree(array);
+  array = nullptr;
+}
+}  // namespace
+
+MeshState& CurrentMesh() { return mesh; }
+
+D3DXMATRIX& MeshMatrix() { return meshMatrix; }
+
+void ReleaseMeshState() {
+  FreeArray(mesh.vertices);
+  FreeArray(mesh.faces);
+  FreeArray(mesh.normals);
+  FreeArray(mesh.normalIndices);
+  FreeArray(mesh.mapping);
+  mesh = MeshState{};
+}
+
+void* AllocateMeshArray(int32_t count, size_t elementBytes) {
+  if (count <= 0) return nullptr;
+  return GlobalAlloc(GPTR, static_cast<size_t>(count) * elementBytes);
+}
+
+void DropFacesOutsideVertices() {
+  int32_t kept = 0;
+  for (int32_t f = 0; f < mesh.faceCount; ++f) {
+    const MeshFace& face = mesh.faces[f];
+    bool inside = true;
+    for (int32_t corner : face.index) inside = inside && corner >= 0 && corner < mesh.vertexCount;
+    if (inside) mesh.faces[kept++] = face;
+  }
+  mesh.faceCount = kept;
+}
+
+void TransformVertices(const D3DXMATRIX& matrix) {
+  for (int32_t i = 0; i < mesh.vertexCount; ++i) {
+    D3DVECTOR moved;
+    if (TransformPoint(&moved, &mesh.vertices[i], &matrix) == 0) mesh.vertices[i] = moved;
+  }
+}

@@ -1,0 +1,38 @@
+// The triangle mesh being read: arrays from the Windows global heap, emptied
+// at the start of every mesh chunk and released at its end.
+#pragma once
+
+#include <cstdint>
+
+#include <d3dx9.h>
+
+#include "x_text_buffer.h"
+
+struct MeshState {
+  int32_t vertexCount = 0;
+  D3DVECTOR* vertices = nullptr;  // (x, z, y) of the file's (x, y, z)
+  int32_t faceCount = 0;
+  MeshFace* faces = nullptr;      // (a, c, b) of the file's (a, b, c)
+  int32_t normalCount = 0;
+  D3DVECTOR* normals = nullptr;   // three per face
+  MeshFace* normalIndices = nullptr;
+  int32_t materialIndex = 0;
+  int32_t mappingCount = 0;
+  MappingCoord* mapping = nullptr;
+};
+
+MeshState& CurrentMesh();
+D3DXMATRIX& MeshMatrix();
+// Frees every array and resets the counts.
+void ReleaseMeshState();
+// Fixed global memory for count elements of elementBytes; null for count 0.
+void* AllocateMeshArray(int32_t count, size_t elementBytes);
+
+// Drops faces that name a vertex the mesh does not have, so that nothing is
+// computed or written from vertices that do not exist.
+void DropFacesOutsideVertices();
+// Three flat normals per face, all pointing the face's way.
+void ComputeFaceNormals();
+// Each vertex v becomes TransformPoint(v, matrix); one whose transform fails
+// stays as it was.
+void TransformVertices(const D3DXMATRIX& matrix);

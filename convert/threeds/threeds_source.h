@@ -1,0 +1,37 @@
+// The 3DS file as the chunk reader sees it: its bytes, a read position and a
+// read limit, the end of the innermost chunk being read. Reads at or past the
+// limit return end-of-file bytes (0xFF) and never touch memory beyond it.
+#pragma once
+
+#include <cstdint>
+
+// Reads the whole file; false when it cannot be opened for reading. The file
+// is closed again before this returns.
+bool Open3dsFile(const char* path);
+void Close3dsFile();
+
+int Read3dsByte();
+uint16_t Read3dsWord();
+uint32_t Read3dsDword();
+float Read3dsFloat();
+// The start of the chunk whose id the caller has just read.
+uint32_t ChunkStartOffset();
+void Seek3dsFile(uint32_t offset);
+uint64_t Position3dsFile();
+// Bytes between the read position and the read limit.
+uint64_t BytesLeftInChunk();
+
+// The chunk being read: its start, its length (cut so that it ends within
+// the chunk around it) and the read limit to restore at its end.
+struct ChunkSpan {
+  uint32_t start;
+  uint32_t length;
+  uint64_t enclosingLimit;
+};
+// Called right after a chunk id was read: reads the length and makes the
+// chunk's end the read limit.
+ChunkSpan BeginChunk();
+// Restores the enclosing limit, seeks behind the chunk, returns its length.
+uint32_t EndChunk(const ChunkSpan& chunk);
+// BeginChunk and EndChunk with nothing read between.
+uint32_t SkipChunk();

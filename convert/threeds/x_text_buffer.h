@@ -1,0 +1,62 @@
+// The .x text of one reading pass: one buffer allocated at full capacity and
+// the operations that append the .x templates to it. Until WriteXHeader runs
+// the template operations append nothing, so the hierarchy pass stays silent.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <d3d9.h>
+
+inline constexpr size_t kXTextCapacity = 50000004;  // text bytes with the terminator
+
+struct MeshFace {
+  int32_t index[3];
+};
+
+struct MappingCoord {
+  float u, v;
+};
+
+class XTextBuffer {
+ public:
+  XTextBuffer();
+  ~XTextBuffer();
+  XTextBuffer(const XTextBuffer&) = delete;
+  XTextBuffer& operator=(const XTextBuffer&) = delete;
+
+  void WriteXHeader();
+  void BeginXFrame(const char* name);
+  void WriteFrameTransformMatrix(const D3DMATRIX& matrix);
+  void BeginXMesh(const char* name);
+  void WriteVectorList(int32_t count, const D3DVECTOR* vectors);
+  void WriteFaceList(int32_t count, const MeshFace* faces);
+  // Rewrites materialName in place into a .x name before writing it.
+  void WriteMeshMaterialList(int32_t materialCount, int32_t faceCount, int32_t materialIndex, char* materialName);
+  void WriteXMaterial(char* materialName, float faceRed, float faceGreen, float faceBlue, float faceAlpha,
+                      float power, float specularRed, float specularGreen, float specularBlue,
+                      float emissiveRed, float emissiveGreen, float emissiveBlue, const char* textureFileName);
+  void BeginMeshNormals();
+  void BeginMeshTextureCoords();
+  // Negates each v in the caller's array as it writes it.
+  void WriteTextureCoords(int32_t count, MappingCoord* coords);
+  void EndXBlock();
+  void WriteXLine(const char* text);
+  void AppendXText(const char* text);
+
+  const char* GetXText() const { return text_; }
+  size_t GetXTextLength() const { return length_; }
+  bool Enabled() const { return enabled_; }
+  // True once an append did not fit: the text is incomplete.
+  bool Overflowed() const { return overflowed_; }
+
+ private:
+  void Append(const char* text, size_t count);
+  void AppendText(const char* text);
+  void AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  char* text_;
+  size_t length_ = 0;
+  bool enabled_ = false;
+  bool overflowed_ = false;
+};
