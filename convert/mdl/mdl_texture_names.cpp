@@ -19,6 +19,12 @@ bool IsSafeMdlTextureName(const char* name) {
 
 bool MdlTextureFilePath(const char* dataFolder, const char* name, char (&path)[260]) {
   if (!IsSafeMdlTextureName(name)) return false;
+  // A data folder made from an empty folder path names the root (or the
+  // current folder): no place for the model's files.
+  if (!dataFolder || dataFolder[0] == '\0' || std::strcmp(dataFolder, "\\") == 0 ||
+      std::strcmp(dataFolder, "/") == 0) {
+    return false;
+  }
   size_t folder = std::strlen(dataFolder);
   size_t file = std::strlen(name);
   if (folder + file >= sizeof path) return false;

@@ -6,6 +6,7 @@
 bool IsSafeMdlTextureName(const char* name);
 
 // The file a texture is saved as: the data folder and the stored name.
-// False (nothing is written) when the name would leave the data folder or
-// the two do not fit a path of 260 characters.
+// False (nothing is written) when the name would leave the data folder, the
+// folder is empty or the bare root, or the two do not fit a path of 260
+// characters.
 bool MdlTextureFilePath(const char* dataFolder, const char* name, char (&path)[260]);

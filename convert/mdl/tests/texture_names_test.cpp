@@ -23,6 +23,7 @@ TEST(MdlTextureNames, PathsStayWithinTheirBuffer) {
   ASSERT_TRUE(MdlTextureFilePath("C:\\data\\", "skin.bmp", path));
   EXPECT_STREQ("C:\\data\\skin.bmp", path);
   EXPECT_FALSE(MdlTextureFilePath("C:\\data\\", "../skin.bmp", path));
+  for (const char* root : {"", "\\", "/"}) EXPECT_FALSE(MdlTextureFilePath(root, "skin.bmp", path)) << root;
 
   const std::string folder(200, 'f');
   const std::string fits(59, 'n');  // 200 + 59 characters and the terminator
