@@ -188,3 +188,25 @@ TEST_F(XmlQueryTest, FindChildElementCombinesItsCriteria) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names and values pass the library's 16-bit text both ways; on this
+// platform the library's local code page is UTF-8.
+TEST(XmlTextTest, NonAsciiTextSurvivesBothDirections) {
+  XMLParser parser;
+  std::unique_ptr<XMLDocument> document = parser.Load(
+      WriteTestFile("text.xml", "<?xml version='1.0' encoding='UTF-8'?>\n"
+                                "<k\xC3\xA4rte><ort na\xC3\xAFve='caf\xC3\xA9'>\xE2\x82\xAC 5</ort></k\xC3\xA4rte>")
+          .c_str(),
+      true);
+  ASSERT_TRUE(document) << parser.ErrorRecord().ErrorMessage();
+  EXPECT_EQ(document->GetNodeName(0), "k\xC3\xA4rte");
+  EXPECT_EQ(document->GetAttributeName(1, 0), "na\xC3\xAFve");
+  EXPECT_EQ(document->GetAttributeValueByName(1, "na\xC3\xAFve"), "caf\xC3\xA9");
+  EXPECT_EQ(document->GetNodeTextContent(1), "\xE2\x82\xAC 5");
+  EXPECT_EQ(FindChildElement(*document, 0, 0, "ort", "na\xC3\xAFve", "caf\xC3\xA9"), 0);
+  EXPECT_EQ(FindChildElement(*document, 0, 0, "ort", "", "cafe"), -1);
+}
+
+}  // namespace
