@@ -28,4 +28,8 @@ size_t ModuleLoadCount(const std::string& fileNameOrPath);
 std::vector<std::string> ModulesReleased();
 void ClearModulesReleased();
 
+// While hidden, LoadLibraryA fails for a module with this file name (without
+// regard to case) as if the file were missing; modules already loaded stay.
+void SetLibraryHidden(const std::string& baseName, bool hidden);
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,7 @@ struct ModuleTable {
   std::map<std::string, size_t> lookups;
   std::map<std::string, size_t> attempts;
   std::map<std::string, size_t> opens;
+  std::vector<std::string> hidden;  // base names LoadLibraryA acts as if missing (tests)
   std::vector<std::string> released;
 };
 
@@ -118,6 +120,9 @@ extern "C" HMODULE WINAPI LoadLibraryA(LPCSTR name) {
   ++table.attempts[name];
   std::string native = platform::NativePath(name);
   std::string path = ResolveLibrary(native);
+  for (const std::string& hidden : table.hidden) {
+    if (!path.empty() && strcasecmp(BaseName(path).c_str(), hidden.c_str()) == 0) path.clear();
+  }
   if (path.empty()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
@@ -242,5 +247,11 @@ size_t ModuleLoadCount(const std::string& fileNameOrPath) {
 std::vector<std::string> ModulesReleased() { return Table().released; }
 
 void ClearModulesReleased() { Table().released.clear(); }
+
+void SetLibraryHidden(const std::string& baseName, bool hidden) {
+  auto& names = Table().hidden;
+  names.erase(std::remove(names.begin(), names.end(), baseName), names.end());
+  if (hidden) names.push_back(baseName);
+}
 
 }  // namespace platform

@@ -1,0 +1,74 @@
+// `orvek-host convert` and `orvek-host dump` as a person runs them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct HostRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+HostRun RunHost(const std::string& arguments) {
+  std::string command = std::string(ORVEK_BIN_DIR) + "/orvek-host " + arguments + " 2>&1";
+  HostRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+const std::string kConverter = std::string(ORVEK_BIN_DIR) + "/CoreTestConverter.dll";
+
+TEST(HostCommands, ConvertWritesTheBlockAndDumpPrintsItsTree) {
+  std::string out = std::string(ORVEK_BIN_DIR) + "/host-commands-test.kvx";
+  std::filesystem::remove(out);
+  HostRun convert = RunHost("convert " + kConverter + " models/device " + out);
+  ASSERT_EQ(convert.exitCode, 0) << convert.output;
+  ASSERT_TRUE(std::filesystem::exists(out));
+
+  HostRun dump = RunHost("dump " + out);
+  ASSERT_EQ(dump.exitCode, 0) << dump.output;
+  EXPECT_NE(dump.output.find("frame \"device\""), std::string::npos) << dump.output;
+  EXPECT_NE(dump.output.find("matrix [1 0 0 0] [0 1 0 0] [0 0 1 0] [0 0 0 1]"), std::string::npos) << dump.output;
+  EXPECT_NE(dump.output.find("mesh fvf 0x12, 24 bytes per vertex, 3 vertices, 3 indices, triangle list (4)"),
+            std::string::npos)
+      << dump.output;
+  EXPECT_NE(dump.output.find("no animation set"), std::string::npos) << dump.output;
+  std::filesystem::remove(out);
+}
+
+TEST(HostCommands, FailedConversionIsAClearErrorAndNonZeroExit) {
+  std::string out = std::string(ORVEK_BIN_DIR) + "/host-commands-reject.kvx";
+  std::filesystem::remove(out);
+  HostRun convert = RunHost("convert " + kConverter + " models/reject " + out);
+  EXPECT_EQ(convert.exitCode, 1);
+  EXPECT_NE(convert.output.find("could not convert 'models/reject'"), std::string::npos) << convert.output;
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  HostRun missing = RunHost("convert NoSuchConverter.dll x " + out);
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.output.find("cannot load converter"), std::string::npos) << missing.output;
+}
+
+TEST(HostCommands, DumpRefusesWhatIsNoBlock) {
+  std::string path = std::string(ORVEK_BIN_DIR) + "/host-commands-garbage.kvx";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("xof 0303txt 0032\n", file);
+  std::fclose(file);
+  HostRun dump = RunHost("dump " + path);
+  EXPECT_EQ(dump.exitCode, 1);
+  EXPECT_NE(dump.output.find("no readable KVX block"), std::string::npos) << dump.output;
+  EXPECT_EQ(RunHost("dump " + path + ".missing").exitCode, 1);
+  std::filesystem::remove(path);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include <runtime/converter_host.h>
+
+#include <cstdint>
+
+#include <host/converter_interface.h>
+#include <runtime/core_block.h>
+#include <windows.h>
+
+namespace runtime {
+
+ConversionResult ConvertWithLibrary(const std::string& converter, const std::string& model) {
+  ConversionResult result;
+  HMODULE library = LoadLibraryA(converter.c_str());
+  if (!library) {
+    result.error = "cannot load converter '" + converter + "'";
+    return result;
+  }
+  auto passCoreData = reinterpret_cast<PassCoreDataFn>(GetProcAddress(library, kPassCoreDataExport));
+  auto convert = reinterpret_cast<ConvertFn>(GetProcAddress(library, kConvertExport));
+  auto free = reinterpret_cast<FreeFn>(GetProcAddress(library, kFreeExport));
+  if (!convert || !free) {
+    result.error = "'" + converter + "' exports no Convert and Free";
+    FreeLibrary(library);
+    return result;
+  }
+  result.loaded = true;
+  if (passCoreData) passCoreData(CoreBlock());
+  unsigned char* block = nullptr;
+  uint32_t size = 0;
+  result.converted = convert(model.c_str(), &block, &size);
+  if (result.converted) {
+    if (block) result.block.assign(block, block + size);
+    free(block);
+  } else {
+    // A false Convert has cleaned up after itself already.
+    result.error = "the converter could not convert '" + model + "'";
+  }
+  FreeLibrary(library);
+  return result;
+}
+
+}  // namespace runtime
