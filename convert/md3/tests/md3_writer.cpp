@@ -119,7 +119,7 @@ std::vector<unsigned char> WriteMd3(const Md3FixtureModel& model) {
 bool WriteBytesFile(const std::string& path, const std::vector<unsigned char>& bytes) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && ok;
 }
 
@@ -135,11 +135,11 @@ Md3FixtureSurface MakeFixtureSurface(const std::string& name, int vertexCount, i
   for (int v = 0; v < vertexCount; ++v) {
     s.texCoords.push_back({v / 8.0f, 1.0f - v / 8.0f});
   }
-  for (int v = 0; v + 2 < vertexCount; ++v) s.triangles.push_back({v, v + 1, v + 2});
+  for (int v = 0; v + 2 < vertexCount; ++v) s.triangles.push_back({0, v + 1, v + 2});
   for (int f = 0; f < frameCount; ++f) {
     std::vector<Md3FixtureVertex> frame;
     for (int v = 0; v < vertexCount; ++v) {
-      frame.push_back(Md3FixtureVertex{static_cast<int16_t>(64 * (v + f)), static_cast<int16_t>(128 * v),
+      frame.push_back(Md3FixtureVertex{static_cast<int16_t>(64 * (v + f)), static_cast<int16_t>(64 * v * v),
                                        static_cast<int16_t>(-64 * f), 0});
     }
     s.frames.push_back(frame);

@@ -48,9 +48,10 @@ std::vector<unsigned char> WriteMd3(const Md3FixtureModel& model);
 bool WriteMd3File(const std::string& path, const Md3FixtureModel& model);
 bool WriteBytesFile(const std::string& path, const std::vector<unsigned char>& bytes);
 
-// A surface of vertexCount vertices over frameCount frames: vertex v of frame
-// f lies at (64 (v + f), 128 v, -64 f), texture coordinates (v / 8, 1 - v / 8),
-// and consecutive vertices form triangles (0, 1, 2), (1, 2, 3), ...
+// A surface of vertexCount vertices (at most 22) over frameCount frames:
+// vertex v of frame f is stored at (64 (v + f), 64 v v, -64 f), so (v + f,
+// v v, -f) after scaling, with texture coordinates (v / 8, 1 - v / 8); the
+// triangles are the fan (0, 1, 2), (0, 2, 3), ..., all turning the same way.
 Md3FixtureSurface MakeFixtureSurface(const std::string& name, int vertexCount, int frameCount,
                                      const std::string& shader = "models/players/x/skin.tga");
 // A part of frameCount frames whose tags carry origin (frame, tag number, 0) and the

@@ -30,9 +30,9 @@ TEST(Md3PartReader, ReadsHeaderTagsAndSurfaceArrays) {
   EXPECT_EQ(Md3SurfaceVertexCount(s), 4u);
   EXPECT_EQ(Md3SurfaceTriangleCount(s), 2u);
   ASSERT_EQ(s.framePositionCount, 2u);
-  // Frame 1, vertex 3: stored (64 * 4, 128 * 3, -64) / 64.
+  // Frame 1, vertex 3: stored (64 * 4, 64 * 9, -64).
   EXPECT_EQ(s.framePositions[1][9], 4.0f);
-  EXPECT_EQ(s.framePositions[1][10], 6.0f);
+  EXPECT_EQ(s.framePositions[1][10], 9.0f);
   EXPECT_EQ(s.framePositions[1][11], -1.0f);
   EXPECT_EQ(s.framePositions[0][11], 0.0f);
   const int32_t triangles[] = {0, 1, 2, 3, 2, 1};
@@ -156,7 +156,7 @@ TEST(Md3PartReader, TheNextSurfaceStartsAtTheEndOffset) {
   char name[kMd3NameBytes + 1];
   Md3SurfaceName(held.part.surfaces[1], name);
   EXPECT_STREQ(name, "b");
-  EXPECT_EQ(held.part.surfaces[1].framePositions[0][3 * 3 + 1], 6.0f);
+  EXPECT_EQ(held.part.surfaces[1].framePositions[0][3 * 3 + 1], 9.0f);
 }
 
 TEST(Md3PartReader, ReportsFilesThatAreNoPartAsNotRead) {
