@@ -35,17 +35,13 @@ CameraMove g_moveRight(HostModuleSource::FromLibrary(CameraLibrary), "?MoveRight
 CameraMove g_moveUp(HostModuleSource::FromLibrary(CameraLibrary), "?MoveUp@@YAXHM@Z");
 CameraMove g_moveDown(HostModuleSource::FromLibrary(CameraLibrary), "?MoveDown@@YAXHM@Z");
 
-// Kept out of line: an export body that is one call has no cold part, whose
-// local label the assembler could not take with a decorated name.
-[[gnu::noinline]] void Move(CameraMove& move, int32_t camera, float distance) { move(camera, distance); }
-
 }  // namespace
 
-void MoveCameraLeft(int32_t camera, float distance) { Move(g_moveLeft, camera, distance); }
-void MoveCameraRight(int32_t camera, float distance) { Move(g_moveRight, camera, distance); }
-void MoveCameraUp(int32_t camera, float distance) { Move(g_moveUp, camera, distance); }
-void MoveCameraDown(int32_t camera, float distance) { Move(g_moveDown, camera, distance); }
-void MoveCameraLeft(float distance) { Move(g_moveLeft, kDefaultCamera, distance); }
-void MoveCameraRight(float distance) { Move(g_moveRight, kDefaultCamera, distance); }
-void MoveCameraUp(float distance) { Move(g_moveUp, kDefaultCamera, distance); }
-void MoveCameraDown(float distance) { Move(g_moveDown, kDefaultCamera, distance); }
+void MoveCameraLeft(int32_t camera, float distance) { g_moveLeft(camera, distance); }
+void MoveCameraRight(int32_t camera, float distance) { g_moveRight(camera, distance); }
+void MoveCameraUp(int32_t camera, float distance) { g_moveUp(camera, distance); }
+void MoveCameraDown(int32_t camera, float distance) { g_moveDown(camera, distance); }
+void MoveCameraLeft(float distance) { g_moveLeft(kDefaultCamera, distance); }
+void MoveCameraRight(float distance) { g_moveRight(kDefaultCamera, distance); }
+void MoveCameraUp(float distance) { g_moveUp(kDefaultCamera, distance); }
+void MoveCameraDown(float distance) { g_moveDown(kDefaultCamera, distance); }

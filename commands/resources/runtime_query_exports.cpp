@@ -26,16 +26,12 @@ SizeQuery g_matrixWidth(HostModuleSource::FromLibrary(MatrixLibrary), "?GetWidth
 SizeQuery g_matrixXSegments(HostModuleSource::FromLibrary(MatrixLibrary), "?GetXSegments@@YAHH@Z");
 SizeQuery g_matrixZSegments(HostModuleSource::FromLibrary(MatrixLibrary), "?GetZSegments@@YAHH@Z");
 
-// Kept out of line: an export body that is one call has no cold part, whose
-// local label the assembler could not take with a decorated name.
-[[gnu::noinline]] int32_t Ask(SizeQuery& query, int32_t number) { return query(number); }
-
 }  // namespace
 
-int32_t GetImageWidth(int32_t image) { return Ask(g_imageWidth, image); }
-int32_t GetImageHeight(int32_t image) { return Ask(g_imageHeight, image); }
-int32_t GetMatrixDepth(int32_t matrix) { return Ask(g_matrixDepth, matrix); }
-int32_t GetMatrixWidth(int32_t matrix) { return Ask(g_matrixWidth, matrix); }
+int32_t GetImageWidth(int32_t image) { return g_imageWidth(image); }
+int32_t GetImageHeight(int32_t image) { return g_imageHeight(image); }
+int32_t GetMatrixDepth(int32_t matrix) { return g_matrixDepth(matrix); }
+int32_t GetMatrixWidth(int32_t matrix) { return g_matrixWidth(matrix); }
 // Columns and rows are the matrix's X and Z segment counts.
-int32_t GetMatrixColumns(int32_t matrix) { return Ask(g_matrixXSegments, matrix); }
-int32_t GetMatrixRows(int32_t matrix) { return Ask(g_matrixZSegments, matrix); }
+int32_t GetMatrixColumns(int32_t matrix) { return g_matrixXSegments(matrix); }
+int32_t GetMatrixRows(int32_t matrix) { return g_matrixZSegments(matrix); }

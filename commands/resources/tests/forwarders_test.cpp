@@ -153,6 +153,28 @@ TEST_F(FerriskTest, RuntimeLibrariesAreLoadedInOrderAndReleasedInReverse) {
   EXPECT_EQ(platform::ModuleLoadCount("OrvekLightDebug.dll"), 0u);
 }
 
+TEST_F(FerriskTest, ARuntimeLibraryThatDidNotLoadIsNeitherCalledNorFreed) {
+  plugin_.Unload();
+  platform::SetLibraryHidden("OrvekCameraDebug.dll", true);
+  std::string error;
+  bool loaded = plugin_.Load("Ferrisk.dll", &error);
+  platform::SetLibraryHidden("OrvekCameraDebug.dll", false);
+  ASSERT_TRUE(loaded) << error;
+  EXPECT_EQ(platform::ModuleLoadCount("OrvekCameraDebug.dll"), 0u);
+
+  runtime::ClearRuntimeAsks();
+  Call("MOVE CAMERA LEFT", "F", {Argument::Float(2.5f)});
+  Call("MOVE CAMERA DOWN", "LF", {Argument::Int(1), Argument::Float(1.0f)});
+  EXPECT_TRUE(runtime::RuntimeAsks().empty()) << "a move without its library does nothing";
+  runtime::SetMatrixSize(1, 8, 9, 2, 3);
+  EXPECT_EQ(Call("GET MATRIX DEPTH", "L", {Argument::Int(1)}).integer, 9) << "the other libraries serve";
+
+  platform::ClearModulesReleased();
+  plugin_.Unload();
+  EXPECT_EQ(platform::ModulesReleased(),
+            (std::vector<std::string>{"Ferrisk.dll", "OrvekMatrixDebug.dll", "OrvekLightDebug.dll"}));
+}
+
 // Loaded without the runtime: no ReceiveCoreDataPtr until the test gives it.
 TEST_F(FerriskTest, CommandsBeforeTheCoreDataBlockGiveNeutralValuesAndBindAfterIt) {
   plugin_.Unload();
