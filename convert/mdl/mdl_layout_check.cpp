@@ -73,7 +73,14 @@ bool CheckAnimation(const MdlBytes& file) {
   if (!file.Holds(sequences, mdl::kSequenceRecordSpan)) return false;
 
   int64_t animation;
-  if (!FindMdlAnimationRecords(file, &animation)) return false;
+  switch (FindMdlAnimationRecords(file, &animation)) {
+    case MdlAnimationPlace::kOutside:
+      return false;
+    case MdlAnimationPlace::kOtherFile:
+      return true;
+    case MdlAnimationPlace::kInFile:
+      break;
+  }
   return boneCount == 0 || file.Holds(animation, int64_t{boneCount} * mdl::kAnimationRecordSize);
 }
 

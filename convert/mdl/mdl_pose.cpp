@@ -9,19 +9,21 @@ MdlPoseState gPose;
 
 MdlPoseState& MdlPose() { return gPose; }
 
-bool FindMdlAnimationRecords(const MdlBytes& file, int64_t* start) {
+MdlAnimationPlace FindMdlAnimationRecords(const MdlBytes& file, int64_t* start) {
   int32_t sequences, groups, animation, group, groupData;
   if (!file.Read(mdl::kSequenceOffset, &sequences) || !file.Read(mdl::kSequenceGroupOffset, &groups)) {
-    return false;
+    return MdlAnimationPlace::kOutside;
   }
   if (!file.Read(int64_t{sequences} + mdl::kSequenceAnimationOffset, &animation) ||
-      !file.Read(int64_t{sequences} + mdl::kSequenceGroupNumber, &group)) {
-    return false;
+      !file.Read(int64_t{sequences} + mdl::kSequenceGroupNumber, &group) || group < 0) {
+    return MdlAnimationPlace::kOutside;
   }
-  int64_t groupRecord = int64_t{groups} + int64_t{group} * mdl::kSequenceGroupRecordSize;
-  if (group < 0 || !file.Read(groupRecord + mdl::kSequenceGroupDataOffset, &groupData)) return false;
+  // Only group 0 keeps its animation data in the model file; the others lie
+  // in files of their own beside it.
+  if (group != 0) return MdlAnimationPlace::kOtherFile;
+  if (!file.Read(int64_t{groups} + mdl::kSequenceGroupDataOffset, &groupData)) return MdlAnimationPlace::kOutside;
   *start = int64_t{groupData} + int64_t{animation};
-  return true;
+  return MdlAnimationPlace::kInFile;
 }
 
 int MdlPosedBoneCount(const MdlBytes& file) {
@@ -34,9 +36,10 @@ bool SampleBoneChannels(const MdlBytes& file, float frame) {
   const int boneCount = MdlPosedBoneCount(file);
   const int64_t boneRecords = file.ReadOr<int32_t>(mdl::kBoneOffset, 0);
   int64_t animationRecords = 0;
-  // Without reachable animation records every channel keeps its default.
+  // Without animation records in this file every channel keeps its default.
   const MdlBytes none;
-  const MdlBytes& channels = FindMdlAnimationRecords(file, &animationRecords) ? file : none;
+  const bool inFile = FindMdlAnimationRecords(file, &animationRecords) == MdlAnimationPlace::kInFile;
+  const MdlBytes& channels = inFile ? file : none;
 
   const int f = static_cast<int>(frame);
   const float s = frame - static_cast<float>(f);

@@ -24,9 +24,11 @@ bool PoseMdlBones(const MdlBytes& file, float frame);
 // Fills positions and rotations of every bone at the frame.
 bool SampleBoneChannels(const MdlBytes& file, float frame);
 
-// Offset of the first sequence's animation records; false when the
-// sequence or its group record lies outside the file.
-bool FindMdlAnimationRecords(const MdlBytes& file, int64_t* start);
+// Where the first sequence's animation records are: in this file (start
+// set), in the separate file of a sequence group other than 0 (not read:
+// the bones keep their default pose), or nowhere the file's bytes reach.
+enum class MdlAnimationPlace { kInFile, kOtherFile, kOutside };
+MdlAnimationPlace FindMdlAnimationRecords(const MdlBytes& file, int64_t* start);
 
 // The header's bone count, cut to what the fixed arrays hold.
 int MdlPosedBoneCount(const MdlBytes& file);

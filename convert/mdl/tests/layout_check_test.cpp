@@ -59,7 +59,7 @@ TEST(MdlLayoutCheck, RefusesOffsetsAndCountsOutsideTheFile) {
       {"skin reference past the file", [&](auto& b) { PutInt32(b, layout.meshes + 8, 0x40000000); }},
       {"sequence past the end", [&](auto& b) { PutInt32(b, 168, size - 100); }},
       {"sequence group negative", [&](auto& b) { PutInt32(b, layout.sequence + 156, -1); }},
-      {"sequence group past the end", [&](auto& b) { PutInt32(b, layout.sequence + 156, 1000); }},
+      {"sequence group records past the end", [&](auto& b) { PutInt32(b, 176, size - 50); }},
       {"animation records past the end", [&](auto& b) { PutInt32(b, layout.sequence + 124, size - 12); }},
       {"group data offset negative", [&](auto& b) { PutInt32(b, layout.group + 100, -1000000); }},
   };
@@ -117,6 +117,17 @@ TEST(MdlLayoutCheck, SkinsNamingNoTextureOfTheFileAreAccepted) {
   std::vector<uint8_t> bytes = separate.Build();
   PutInt32(bytes, 200, 0);  // as models with their textures in another file have
   EXPECT_TRUE(Accepted(bytes));
+}
+
+// Groups other than 0 keep their animation in files of their own: the
+// model converts whatever the group record holds.
+TEST(MdlLayoutCheck, SequencesOfOtherGroupsAreAccepted) {
+  Layout layout;
+  std::vector<uint8_t> bytes = GoodModel().Build(&layout);
+  for (int32_t group : {1, 9, 100000}) {
+    PutInt32(bytes, layout.sequence + 156, group);
+    EXPECT_TRUE(Accepted(bytes)) << group;
+  }
 }
 
 TEST(MdlLayoutCheck, EveryCutOfAModelIsRefused) {

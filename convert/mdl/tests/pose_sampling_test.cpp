@@ -11,6 +11,8 @@
 namespace {
 
 using mdl_test::Bone;
+using mdl_test::Layout;
+using mdl_test::PutInt32;
 using mdl_test::Channel;
 using mdl_test::Model;
 
@@ -132,6 +134,18 @@ TEST(MdlPose, UnanimatedBonesKeepTheirDefaultPoseInEveryFrame) {
       for (int j = 0; j < 4; ++j) EXPECT_EQ(first.m[i][j], MdlPose().transforms[1].m[i][j]) << frame;
   }
   EXPECT_FLOAT_EQ(4, first.m[0][3]);
+}
+
+TEST(MdlPose, SequencesOfOtherGroupsPoseAtTheDefault) {
+  Layout layout;
+  Model model = MovingModel();
+  model.bones[0].value = {3, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> bytes = model.Build(&layout);
+  ASSERT_TRUE(PoseMdlBones(View(bytes), 1.0f));
+  EXPECT_FLOAT_EQ(3 + 10, MdlPose().transforms[0].m[0][3]) << "group 0: the channel moves the bone";
+  PutInt32(bytes, layout.sequence + 156, 1);
+  ASSERT_TRUE(PoseMdlBones(View(bytes), 1.0f));
+  EXPECT_FLOAT_EQ(3, MdlPose().transforms[0].m[0][3]) << "the records of group 1 are not in this file";
 }
 
 TEST(MdlPose, BrokenStreamsPoseAtTheDefault) {
