@@ -23,6 +23,10 @@ bool SetTextureName(KvxTexture& texture, const char* baseName) {
 
 const char* FallbackShaderName() { return g_fallbackShaderName; }
 
+void SetFallbackShaderName(const char* name) {
+  std::snprintf(g_fallbackShaderName, sizeof g_fallbackShaderName, "%s", name);
+}
+
 const Md3Tag* PartTagForFrame(const Md3Part& part, uint32_t frame) {
   const uint32_t tagCount = Md3TagCount(part);
   if (part.tags == nullptr || tagCount == 0 || frame >= Md3FrameCount(part)) return nullptr;
@@ -50,9 +54,7 @@ bool BuildPartFrames(const Md3Part& part) {
     // A surface without a shader name of its own takes the one used last,
     // even from an earlier conversion.
     const char* firstShader = Md3SurfaceShaderCount(surface) > 0 ? surface.shaderNames[0] : "";
-    if (firstShader[0] != '\0') {
-      std::snprintf(g_fallbackShaderName, sizeof g_fallbackShaderName, "%s", firstShader);
-    }
+    if (firstShader[0] != '\0') SetFallbackShaderName(firstShader);
     if (!SetTextureName(mesh->textures[0], g_fallbackShaderName)) return false;
 
     frame->baseMatrix = KvxIdentityMatrix();

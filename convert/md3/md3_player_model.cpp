@@ -1,5 +1,6 @@
 #include "md3_player_model.h"
 
+#include <cstdio>
 #include <new>
 
 #include <convert/converter_frame.h>
@@ -65,12 +66,18 @@ Md3Part& HeadPart() { return g_head; }
 std::vector<KvxFrame*>& SurfaceFrameList() { return g_surfaceFrames; }
 
 bool LoadPlayerModel(const char* path) {
+  char fallback[256];
+  std::snprintf(fallback, sizeof fallback, "%s", FallbackShaderName());
+  bool loaded = false;
   try {
-    return LoadParts(path);
+    loaded = LoadParts(path);
   } catch (const std::bad_alloc&) {
     // What was made so far stays reachable for FreePlayerModel.
-    return false;
+    loaded = false;
   }
+  // A refused model must not change what the next one falls back to.
+  if (!loaded) SetFallbackShaderName(fallback);
+  return loaded;
 }
 
 bool FreePlayerModel() {

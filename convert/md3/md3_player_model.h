@@ -18,8 +18,10 @@ Md3Part& HeadPart();
 // order and file order within a part: scaffolding that owns a mesh only until
 // the chain takes it over.
 std::vector<KvxFrame*>& SurfaceFrameList();
-// The most recent non-empty first-shader base name; kept across conversions.
+// The most recent non-empty first-shader base name; kept across conversions
+// (a refused conversion leaves it as it found it).
 const char* FallbackShaderName();
+void SetFallbackShaderName(const char* name);
 
 // The reader step of Convert: true when the object is left in the current
 // object. False for a null path, a path too long for the name buffers, a

@@ -180,6 +180,19 @@ TEST_F(PlayerModelTest, TexturesNameTheModelFolderAndTheLastShaderSeen) {
   EXPECT_STREQ(FallbackShaderName(), "blue.tga");
 }
 
+TEST_F(PlayerModelTest, ARefusedModelLeavesTheFallbackShaderNameAsItWas) {
+  ModelFolder good("good"), refused("refused");
+  good.Write("lower", MakeFixtureModel(1, 0, {MakeFixtureSurface("l_legs", 3, 1, "models/x/blue.tga")}));
+  Md3FixtureSurface huge = MakeFixtureSurface("l_huge", 3, 1, "");
+  huge.triangles.assign(21846, {0, 1, 2});
+  refused.Write("lower", MakeFixtureModel(1, 0, {MakeFixtureSurface("l_green", 3, 1, "models/x/green.tga"), huge}));
+  ASSERT_TRUE(LoadPlayerModel(good.ModelPath().c_str()));
+  Free(nullptr);
+  EXPECT_FALSE(LoadPlayerModel(refused.ModelPath().c_str()));
+  Free(nullptr);
+  EXPECT_STREQ(FallbackShaderName(), "blue.tga");
+}
+
 TEST_F(PlayerModelTest, MissingAndForeignPartsAreLeftOut) {
   ModelFolder folder;
   folder.Write("lower", MakeFixtureModel(1, 0, {MakeFixtureSurface("l_legs", 3, 1)}));

@@ -88,3 +88,23 @@ TEST(Md3RealParts, RefusesCutsOfARealPart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Md3RealParts, SurvivesEveryByteOfARealPartChanged) {
+  REQUIRE_TESTDATA();
+  const std::vector<unsigned char> good = FileBytes(TestData("md3/major/head.md3"));
+  ASSERT_EQ(good.size(), 4844u);
+  for (size_t at = 0; at < good.size(); ++at) {
+    for (unsigned char value : {0x80, 0xFF}) {
+      std::vector<unsigned char> bytes = good;
+      bytes[at] = value;
+      HeldPart held;
+      if (held.Read(bytes) != Md3ReadResult::kRead) {
+        EXPECT_TRUE(PartIsEmpty(held.part)) << "byte " << at;
+      }
+    }
+  }
+}
+
+}  // namespace
