@@ -180,6 +180,7 @@ TEST_F(ConverterFrame, DataFolderWithoutCoreDataLiesBelowTheTemporaryPath) {
   // An existing folder stays as it is.
   EXPECT_TRUE(ConvertAndFree("datafolder"));
   EXPECT_TRUE(IsFolder(temp + "/ovkdata"));
+  std::filesystem::remove_all(temp);
 }
 
 TEST_F(ConverterFrame, TemporaryPathThatIsTheCurrentDirectoryGivesTheWindowsTempFolder) {
@@ -208,6 +209,8 @@ TEST_F(ConverterFrame, TemporaryPathThatIsTheCurrentDirectoryGivesTheWindowsTemp
     EXPECT_FALSE(IsFolder(work + "/ovkdata"));
   }
   SetCurrentDirectoryA(saved);
+  std::filesystem::remove_all(work);
+  std::filesystem::remove_all(windows);
 }
 
 TEST_F(ConverterFrame, RuntimeStandInRunsTheConverterInterface) {
