@@ -133,6 +133,20 @@ TEST_F(HastrelConvert, TheAnimationCarriesBoneNumbersAndSampledFrames) {
   }
 }
 
+TEST_F(HastrelConvert, SingleFrameSequencesCarryNoMatrixFrames) {
+  for (int32_t frames : {0, 1}) {
+    Model model = GoodModel();
+    model.frameCount = frames;
+    auto object = Convert(model);
+    ASSERT_NE(nullptr, object) << frames;
+    const KvxAnimation* animation = object->animationSet->firstAnimation;
+    EXPECT_EQ(0, animation->noBoneMatrices);
+    EXPECT_EQ(0, animation->frameCount) << frames;
+    EXPECT_EQ(2, animation->matricesPerFrame) << "still the bone count";
+    EXPECT_EQ(9u, animation->vertexBoneIndexCount);
+  }
+}
+
 TEST_F(HastrelConvert, FramesChainOnePerStrip) {
   struct Case {
     int strips;

@@ -181,9 +181,21 @@ Model SimpleModel(int vertexCount) {
   return model;
 }
 
+namespace {
+// One folder per test program, removed when the program ends.
+struct TempFolder {
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("hastrel_test_" + std::to_string(std::random_device{}()));
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+}  // namespace
+
 std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  static const std::string unique = std::to_string(std::random_device{}());
-  auto folder = std::filesystem::temp_directory_path() / ("hastrel_test_" + unique);
+  static TempFolder temp;
+  const auto& folder = temp.path;
   std::filesystem::create_directories(folder);
   std::string path = (folder / name).string();
   std::FILE* file = std::fopen(path.c_str(), "wb");
