@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 class HastrelConvert : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new fs::path(fs::temp_directory_path() / "hastrel_data" / std::to_string(std::random_device{}()));
+    folder_ = new fs::path(fs::temp_directory_path() / ("hastrel_data_" + std::to_string(std::random_device{}())));
     fs::create_directories(*folder_);
     runtime::SetDataFolderPath(folder_->string().c_str());
     library_ = new HastrelLibrary;

@@ -43,7 +43,7 @@ class HastrelTestData : public testing::Test {
   void SetUp() override {
     testdata_ = fs::path(ORVEK_TESTDATA_DIR);
     if (!fs::is_directory(testdata_ / "mdl")) GTEST_SKIP() << "no shared test data at " << testdata_;
-    folder_ = fs::temp_directory_path() / "hastrel_testdata" / std::to_string(std::random_device{}());
+    folder_ = fs::temp_directory_path() / ("hastrel_testdata_" + std::to_string(std::random_device{}()));
     fs::create_directories(folder_);
     runtime::SetDataFolderPath(folder_.string().c_str());
     ASSERT_TRUE(library_.Loaded());
