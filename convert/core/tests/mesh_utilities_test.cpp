@@ -208,6 +208,38 @@ TEST(MeshUtilities, NormalsAverageTheFacesThatShareAVertex) {
   EXPECT_NEAR(std::fabs(alone[2]), 1.0f, 1e-5f);
 }
 
+TEST(MeshUtilities, DeclarationMeshesComeBackWithTheirDeclaration) {
+  BindDevice();
+  D3DVERTEXELEMENT9 declaration[kKvxDeclarationElements] = {};
+  declaration[0] = {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0};
+  declaration[1] = {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0};
+  declaration[2] = {0, 16, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0};
+  declaration[3] = D3DDECL_END();
+  KvxMesh mesh;
+  ASSERT_TRUE(SetMeshDeclaration(&mesh, declaration, 28, 3, 0));
+  const float positions[3][3] = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+  for (uint32_t v = 0; v < 3; ++v) {
+    std::memcpy(mesh.vertices + 28 * v, positions[v], 12);
+    uint32_t color = 0xFF000000u | v;
+    std::memcpy(mesh.vertices + 28 * v + 12, &color, 4);
+  }
+  mesh.drawPrimitiveCount = 1;
+  EnsureMeshNormals(&mesh);
+  EXPECT_EQ(mesh.fvf, 0u);
+  EXPECT_EQ(mesh.vertexSize, 28u);
+  EXPECT_NE(mesh.deviceDeclaration, nullptr);
+  EXPECT_EQ(mesh.declaration[2].Usage, D3DDECLUSAGE_NORMAL);
+  ASSERT_EQ(mesh.indexCount, 3u);
+  for (uint32_t v = 0; v < 3; ++v) {
+    float normal[3];
+    uint32_t color;
+    std::memcpy(normal, mesh.vertices + 28 * v + 16, 12);
+    std::memcpy(&color, mesh.vertices + 28 * v + 12, 4);
+    EXPECT_NEAR(std::fabs(normal[0]), 1.0f, 1e-6f) << v;  // the triangle lies in the x = 0 plane
+    EXPECT_EQ(color, 0xFF000000u | v);
+  }
+}
+
 TEST(MeshUtilities, EnsureNormalsLeavesMeshesWithoutNormalsAlone) {
   BindDevice();
   KvxMesh mesh;
