@@ -81,32 +81,6 @@ bool ParseLiteral(const std::string& token, Literal* out, std::string* error) {
   return false;
 }
 
-bool SplitArguments(const std::string& rest, std::vector<std::string>* out, std::string* error) {
-  std::string current;
-  bool quoted = false;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    char c = rest[i];
-    if (quoted && c == '\\' && i + 1 < rest.size()) {
-      current += c;
-      current += rest[++i];
-      continue;
-    }
-    if (c == '"') quoted = !quoted;
-    if (c == ',' && !quoted) {
-      out->push_back(Trim(current));
-      current.clear();
-      continue;
-    }
-    current += c;
-  }
-  if (quoted) {
-    *error = "unterminated string";
-    return false;
-  }
-  std::string last = Trim(current);
-  if (!last.empty() || !out->empty()) out->push_back(last);
-  return true;
-}
 
 // How well a literal fits a letter: 0 = not at all.
 int Fit(const Literal& l, char letter) {
@@ -147,7 +121,10 @@ bool RunCommandLine(ScriptState& state, const std::string& line, std::string* er
     return false;
   }
   std::vector<std::string> tokens;
-  if (!SplitArguments(line.substr(name.size()), &tokens, error)) return false;
+  if (!SplitScriptList(line.substr(name.size()), &tokens)) {
+    *error = "unterminated string";
+    return false;
+  }
   std::vector<Literal> literals(tokens.size());
   for (size_t i = 0; i < tokens.size(); ++i)
     if (!ParseLiteral(tokens[i], &literals[i], error)) return false;
@@ -213,6 +190,32 @@ DirectiveRegistrar loadDirective("LOAD", [](ScriptState& state, const std::strin
 });
 
 }  // namespace
+
+std::string TrimScriptText(const std::string& text) { return Trim(text); }
+
+bool SplitScriptList(const std::string& text, std::vector<std::string>* out) {
+  std::string current;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted && c == '\\' && i + 1 < text.size()) {
+      current += c;
+      current += text[++i];
+      continue;
+    }
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) {
+      out->push_back(Trim(current));
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  if (quoted) return false;
+  std::string last = Trim(current);
+  if (!last.empty() || !out->empty()) out->push_back(last);
+  return true;
+}
 
 DirectiveRegistrar::DirectiveRegistrar(const std::string& keyword, Directive directive) {
   Directives()[keyword] = std::move(directive);

@@ -19,12 +19,7 @@
 namespace runtime {
 namespace {
 
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
-}
+std::string Trim(const std::string& s) { return TrimScriptText(s); }
 
 bool IsName(const std::string& name) {
   if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
@@ -43,29 +38,6 @@ bool ParseCount(const std::string& text, long long high, long long* out) {
   return true;
 }
 
-// Splits at commas outside "quotes"; false for an unterminated quote.
-bool SplitValues(const std::string& text, std::vector<std::string>* out) {
-  std::string current;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (quoted && c == '\\' && i + 1 < text.size()) {
-      current += c;
-      current += text[++i];
-      continue;
-    }
-    if (c == '"') quoted = !quoted;
-    if (c == ',' && !quoted) {
-      out->push_back(Trim(current));
-      current.clear();
-      continue;
-    }
-    current += c;
-  }
-  if (quoted) return false;
-  out->push_back(Trim(current));
-  return true;
-}
 
 // "name()" -> name, or "" when the text is not that form.
 std::string VariableName(const std::string& text) {
@@ -107,7 +79,7 @@ bool Dim(ScriptState& state, const std::string& rest, std::string* error) {
   }
   std::vector<std::string> values;
   if (equals != std::string::npos) {
-    if (!SplitValues(after.substr(equals + 1), &values)) {
+    if (!SplitScriptList(after.substr(equals + 1), &values)) {
       *error = "unterminated string";
       return false;
     }

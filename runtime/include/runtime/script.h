@@ -14,6 +14,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <runtime/plugin.h>
 
@@ -36,6 +37,11 @@ struct DirectiveRegistrar {
 
 // Runs every line against plugin (loaded or not: LOAD loads it); returns 0, or 1 after printing "line N: ..." to err.
 int RunScript(Plugin& plugin, std::istream& in, std::ostream& out, std::ostream& err);
+
+// Text helpers for directives: blanks trimmed; a list split at commas outside
+// "quotes" (false for an unterminated quote; empty text gives no items).
+std::string TrimScriptText(const std::string& text);
+bool SplitScriptList(const std::string& text, std::vector<std::string>* out);
 
 // How the runner prints a result on its own line.
 std::string FormatResult(const CallResult& result);
