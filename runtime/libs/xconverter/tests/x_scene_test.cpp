@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <convert/kvx_reader.h>
+#include <convert/kvx_records.h>
+#include <host/converter_interface.h>
+#include <windows.h>
+
+#include "x_scene.h"
+#include "x_scene_object.h"
+
+namespace {
+
+// Text in the form the 3DS converter writes.
+const char kSceneText[] =
+    "xof 0302txt 0032\nHeader {\n1;\n0;\n1;\n}\n"
+    "Frame Box {\n"
+    "FrameTransformMatrix {\n1.000000,0.000000,0.000000,0.000000,\n0.000000,1.000000,0.000000,0.000000,\n"
+    "0.000000,0.000000,1.000000,0.000000,\n10.000000,30.000000,20.000000,1.000000;;\n}\n"
+    "Mesh Box {\n3;\n0.000000;0.000000;0.000000;,\n1.000000;0.000000;0.000000;,\n0.000000;0.000000;1.000000;;\n"
+    "\n1;\n3;0,2,1;;\n"
+    "MeshMaterialList {\n1;\n1;\n0;;\n{Red}\n}\n"
+    "MeshNormals  {\n3;\n0.000000;1.000000;0.000000;,\n0.000000;1.000000;0.000000;,\n0.000000;1.000000;0.000000;;\n"
+    "\n1;\n3;0,1,2;;\n}\n"
+    "MeshTextureCoords {\n3;\n0.000000;-0.000000;,\n1.000000;-0.000000;,\n0.000000;-1.000000;;\n}\n"
+    "}\n"
+    "Frame Lid {\n}\n"
+    "}\n"
+    "Material Red {\n1.000000,0.000000,0.000000,1.000000;;\n30.000000;\n1.000000,1.000000,1.000000;;\n"
+    "0.000000,0.000000,0.000000;;\nTextureFilename {\n\"wall.bmp\";\n}\n}\n"
+    "Frame Lamp {\n}\n"
+    "AnimationSet x3ds_animset_0 {\nAnimation x3ds_anim_0 {\n{Box}\n"
+    "AnimationKey {\n0;\n2;\n0; 4; 0.707107, -0.707107, -0.000000, -0.000000;;,\n"
+    "10; 4; 0.000000, -1.000000, 0.000000, 0.000000;;;\n}\n"
+    "AnimationKey {\n2;\n2;\n0; 3; 1.000000, 3.000000, 2.000000;;,\n10; 3; 2.000000, 3.000000, 2.000000;;;\n}\n"
+    "}\n}\n";
+
+std::unique_ptr<KvxObject> Build(const std::string& text, std::string* error) {
+  XSceneText scene;
+  if (!ParseXScene(text.data(), text.size(), &scene, error)) return nullptr;
+  return std::unique_ptr<KvxObject>(BuildXSceneObject(scene, error));
+}
+
+TEST(XScene, SceneBecomesFramesMeshesMaterialsAndAnimations) {
+  std::string error;
+  std::unique_ptr<KvxObject> object = Build(kSceneText, &error);
+  ASSERT_NE(object, nullptr) << error;
+  KvxFrame* box = object->rootFrame;
+  ASSERT_NE(box, nullptr);
+  EXPECT_STREQ(box->name, "Box");
+  EXPECT_FLOAT_EQ(box->baseMatrix.m[3][1], 30);
+  ASSERT_NE(box->child, nullptr);
+  EXPECT_STREQ(box->child->name, "Lid");
+  ASSERT_NE(box->sibling, nullptr);
+  EXPECT_STREQ(box->sibling->name, "Lamp");
+  EXPECT_EQ(box->sibling->mesh, nullptr);
+
+  KvxMesh* mesh = box->mesh;
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->fvf, kXMeshFvf);
+  EXPECT_EQ(mesh->vertexSize, 32u);
+  EXPECT_EQ(mesh->vertexCount, 3);
+  EXPECT_EQ(mesh->indexCount, 3u);
+  EXPECT_EQ(mesh->drawPrimitiveCount, 1);
+  const auto* vertices = reinterpret_cast<const XMeshVertex*>(mesh->vertices);
+  // Corner 1 of the face is vertex 2: (0, 0, 1) with uv (0, -1).
+  EXPECT_FLOAT_EQ(vertices[1].z, 1);
+  EXPECT_FLOAT_EQ(vertices[1].ny, 1);
+  EXPECT_FLOAT_EQ(vertices[1].v, -1);
+  EXPECT_EQ(mesh->indices[2], 2);
+  EXPECT_FLOAT_EQ(mesh->material.Diffuse.r, 1);
+  EXPECT_FLOAT_EQ(mesh->material.Power, 30);
+  ASSERT_EQ(mesh->multiMaterialCount, 1u);
+  EXPECT_STREQ(mesh->multiMaterials[0].name, "Red");
+  ASSERT_EQ(mesh->textureCount, 1u);
+  EXPECT_STREQ(mesh->textures[0].name, "wall.bmp");
+
+  KvxAnimationSet* set = object->animationSet;
+  ASSERT_NE(set, nullptr);
+  EXPECT_STREQ(set->name, "x3ds_animset_0");
+  EXPECT_EQ(set->length, 10u);
+  KvxAnimation* animation = set->firstAnimation;
+  ASSERT_NE(animation, nullptr);
+  EXPECT_STREQ(animation->name, "Box");
+  EXPECT_EQ(animation->next, nullptr);
+  ASSERT_EQ(animation->rotationKeyCount, 2u);
+  XRotationKeyRecord rotation;
+  std::memcpy(&rotation, animation->rotationKeys + sizeof rotation, sizeof rotation);
+  EXPECT_EQ(rotation.frame, 10u);
+  EXPECT_FLOAT_EQ(rotation.w, 0);
+  EXPECT_FLOAT_EQ(rotation.x, -1);
+  ASSERT_EQ(animation->positionKeyCount, 2u);
+  XVectorKeyRecord position;
+  std::memcpy(&position, animation->positionKeys, sizeof position);
+  EXPECT_FLOAT_EQ(position.value.y, 3);
+  EXPECT_FLOAT_EQ(position.perFrame.x, 0.1f);
+  EXPECT_EQ(animation->scaleKeyCount, 0u);
+}
+
+TEST(XScene, MeshWithoutFacesKeepsItsVertices) {
+  std::string error;
+  std::unique_ptr<KvxObject> object =
+      Build("xof 0302txt 0032\nFrame o {\nMesh o {\n2;\n1.0;2.0;3.0;,\n4.0;5.0;6.0;;\n}\n}\n", &error);
+  ASSERT_NE(object, nullptr) << error;
+  EXPECT_EQ(object->rootFrame->mesh->vertexCount, 2);
+  EXPECT_EQ(object->rootFrame->mesh->indexCount, 0u);
+  EXPECT_EQ(object->animationSet, nullptr);
+}
+
+TEST(XScene, TextOutOfFormIsRefused) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::string head = "xof 0302txt 0032\n";
+  const Case cases[] = {
+      {"no signature", "xof 0303bin 0032\nFrame a {\n}\n"},
+      {"empty", ""},
+      {"vertex count beyond the text", head + "Frame a {\nMesh a {\n99999999;\n0;0;0;;\n}\n}\n"},
+      {"negative count", head + "Frame a {\nMesh a {\n-1;\n}\n}\n"},
+      {"fewer vertices than counted", head + "Frame a {\nMesh a {\n2;\n0;0;0;;\n}\n}\n"},
+      {"face index past the vertices", head + "Frame a {\nMesh a {\n1;\n0;0;0;;\n\n1;\n3;0,0,5;;\n}\n}\n"},
+      {"quad face", head + "Frame a {\nMesh a {\n1;\n0;0;0;;\n\n1;\n4;0,0,0,0;;\n}\n}\n"},
+      {"comma after the last vertex", head + "Frame a {\nMesh a {\n1;\n0;0;0;,\n}\n}\n"},
+      {"material list for other faces", head + "Frame a {\nMesh a {\n1;\n0;0;0;;\nMeshMaterialList {\n1;\n2;\n0,\n0;;\n{m}\n}\n}\n}\n"},
+      {"material index outside the list", head + "Frame a {\nMesh a {\n1;\n0;0;0;;\n\n1;\n3;0,0,0;;\nMeshMaterialList {\n1;\n1;\n1;;\n{m}\n}\n}\n}\n"},
+      {"normal index past the normals", head + "Frame a {\nMesh a {\n1;\n0;0;0;;\n\n1;\n3;0,0,0;;\nMeshNormals  {\n1;\n0;1;0;;\n\n1;\n3;0,0,1;;\n}\n}\n}\n"},
+      {"texture coordinates for other vertices", head + "Frame a {\nMesh a {\n1;\n0;0;0;;\nMeshTextureCoords {\n2;\n0;0;,\n1;1;;\n}\n}\n}\n"},
+      {"unterminated texture name", head + "Material m {\n1,1,1,1;;\n0;\n0,0,0;;\n0,0,0;;\nTextureFilename {\n\"wall.bmp;\n}\n}\n"},
+      {"missing closing brace", head + "Frame a {\nFrame b {\n}\n"},
+      {"rotation key with three values", head + "AnimationSet s {\nAnimation a {\n{a}\nAnimationKey {\n0;\n1;\n0; 3; 1,0,0;;;\n}\n}\n}\n"},
+      {"unknown key type", head + "AnimationSet s {\nAnimation a {\n{a}\nAnimationKey {\n4;\n0;\n}\n}\n}\n"},
+      {"two animation sets", head + "AnimationSet s {\n}\nAnimationSet t {\n}\n"},
+      {"unknown template", head + "Frame a {\nSkinWeights {\n}\n}\n"},
+      {"number that is not one", head + "Frame a {\nMesh a {\n1;\n0;x;0;;\n}\n}\n"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(Build(c.text, &error), nullptr) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+}
+
+TEST(XScene, FramesNestedTooDeepAreRefused) {
+  std::string text = "xof 0302txt 0032\n";
+  for (int i = 0; i <= kXMaxFrameNesting; ++i) text += "Frame f {\n";
+  for (int i = 0; i <= kXMaxFrameNesting; ++i) text += "}\n";
+  std::string error;
+  EXPECT_EQ(Build(text, &error), nullptr);
+  EXPECT_NE(error.find("nested"), std::string::npos) << error;
+}
+
+TEST(XScene, EveryTruncationIsRefusedOrComplete) {
+  const std::string text = kSceneText;
+  for (size_t length = 0; length < text.size(); ++length) {
+    std::string cut = text.substr(0, length);
+    std::string error;
+    std::unique_ptr<KvxObject> object = Build(cut, &error);
+    // A cut can only parse where it falls between top-level templates, so
+    // what parses has every brace closed.
+    if (object != nullptr) {
+      EXPECT_EQ(std::count(cut.begin(), cut.end(), '{'), std::count(cut.begin(), cut.end(), '}')) << length;
+    } else {
+      EXPECT_FALSE(error.empty()) << length;
+    }
+  }
+}
+
+class TazoxLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    library_ = LoadLibraryA("tazox.dll");
+    ASSERT_NE(library_, nullptr);
+    convert_ = reinterpret_cast<ConvertFn>(GetProcAddress(library_, kConvertExport));
+    free_ = reinterpret_cast<FreeFn>(GetProcAddress(library_, kFreeExport));
+    passCoreData_ = reinterpret_cast<PassCoreDataFn>(GetProcAddress(library_, kPassCoreDataExport));
+    ASSERT_NE(convert_, nullptr);
+    ASSERT_NE(free_, nullptr);
+    ASSERT_NE(passCoreData_, nullptr);
+  }
+  void TearDown() override {
+    if (library_ != nullptr) FreeLibrary(library_);
+  }
+  std::string WriteText(const std::string& name, const std::string& text) {
+    std::string path = ::testing::TempDir() + "tazox_" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  HMODULE library_ = nullptr;
+  ConvertFn convert_ = nullptr;
+  FreeFn free_ = nullptr;
+  PassCoreDataFn passCoreData_ = nullptr;
+};
+
+TEST_F(TazoxLibrary, ConvertReturnsABlockTheReaderTakesBack) {
+  std::string path = WriteText("scene.x", kSceneText);
+  passCoreData_(nullptr);
+  unsigned char* block = nullptr;
+  uint32_t size = 0;
+  ASSERT_TRUE(convert_(path.c_str(), &block, &size));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(std::memcmp(block + 4, "MAGICKVX", 8), 0);
+  KvxObject* object = nullptr;
+  ASSERT_TRUE(ParseKvxBlock(block, size, &object));
+  free_(block);
+  ASSERT_NE(object->rootFrame, nullptr);
+  EXPECT_STREQ(object->rootFrame->name, "Box");
+  ASSERT_NE(object->rootFrame->mesh, nullptr);
+  EXPECT_EQ(object->rootFrame->mesh->vertexCount, 3);
+  EXPECT_STREQ(object->rootFrame->mesh->textures[0].name, "wall.bmp");
+  ASSERT_NE(object->animationSet, nullptr);
+  EXPECT_STREQ(object->animationSet->firstAnimation->name, "Box");
+  delete object;
+  std::remove(path.c_str());
+}
+
+TEST_F(TazoxLibrary, MissingOrBrokenFilesAreRefused) {
+  unsigned char* block = nullptr;
+  uint32_t size = 7;
+  EXPECT_FALSE(convert_("/nonexistent/kvxtemp.x", &block, &size));
+  std::string path = WriteText("broken.x", "xof 0302txt 0032\nFrame a {\n");
+  EXPECT_FALSE(convert_(path.c_str(), &block, &size));
+  EXPECT_EQ(block, nullptr);
+  EXPECT_EQ(size, 7u);
+  std::remove(path.c_str());
+}
+
+}  // namespace
