@@ -1,10 +1,15 @@
 // orvek-host convert CONVERTER MODEL OUT.kvx: one conversion as the runtime
-// makes it; the block is written to OUT.kvx.
+// makes it; the block is written to OUT.kvx. The core data block's data
+// folder is OUT.kvx's folder, so files the converter writes (textures) land
+// beside the block.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <runtime/converter_host.h>
+#include <runtime/core_block.h>
 #include <runtime/host_commands.h>
 #include <windows.h>
 
@@ -15,6 +20,9 @@ int ConvertModel(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: orvek-host convert CONVERTER MODEL OUT.kvx\n");
     return 2;
   }
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::absolute(args[2], error).parent_path();
+  runtime::SetDataFolderPath(error ? nullptr : folder.string().c_str());
   runtime::ConversionResult result = runtime::ConvertWithLibrary(args[0], args[1]);
   if (!result.converted) {
     std::fprintf(stderr, "orvek-host: %s\n", result.error.c_str());

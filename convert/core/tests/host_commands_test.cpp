@@ -45,6 +45,17 @@ TEST(HostCommands, ConvertWritesTheBlockAndDumpPrintsItsTree) {
   std::filesystem::remove(out);
 }
 
+TEST(HostCommands, DataFolderIsTheFolderOfTheOutput) {
+  std::filesystem::path folder = std::filesystem::path(ORVEK_BIN_DIR) / "host-commands-out";
+  std::filesystem::create_directories(folder);
+  std::string out = (folder / "model.kvx").string();
+  HostRun convert = RunHost("convert " + kConverter + " models/datafolder " + out);
+  ASSERT_EQ(convert.exitCode, 0) << convert.output;
+  HostRun dump = RunHost("dump " + out);
+  EXPECT_NE(dump.output.find("frame \"" + folder.string() + "\\\""), std::string::npos) << dump.output;
+  std::filesystem::remove_all(folder);
+}
+
 TEST(HostCommands, FailedConversionIsAClearErrorAndNonZeroExit) {
   std::string out = std::string(ORVEK_BIN_DIR) + "/host-commands-reject.kvx";
   std::filesystem::remove(out);
