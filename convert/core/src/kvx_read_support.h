@@ -59,5 +59,10 @@ class ReadNesting {
 bool MeasureMeshData(const KvxReadCursor& cursor, uint64_t expected, const uint32_t* nextCodes, size_t nextCount,
                      uint64_t* dataBytes, bool* placeholder);
 
+// A list of exactly count records, or its end block alone (array left null).
+bool ParseBones(KvxBone** bones, uint32_t count, KvxReadCursor& cursor);
+bool ParseTextures(KvxTexture** textures, uint32_t count, KvxReadCursor& cursor);
+bool ParseMultiMaterials(KvxMultiMaterial** materials, uint32_t count, KvxReadCursor& cursor);
+
 // The record loops, for callers that have read the first block header.
 bool ReadFrameBlocks(KvxFrame& frame, KvxReadCursor& cursor, uint32_t code, uint32_t size);

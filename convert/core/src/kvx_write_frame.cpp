@@ -5,43 +5,9 @@
 #include "kvx_write_support.h"
 
 namespace {
-int g_openStreams = 0;  // one conversion at a time, on the runtime's thread
-
-bool WriteFixedDword(uint32_t code, uint32_t value, KvxCursor cursor, uint32_t& counter) {
-  return WriteBlockHeader(code, 4, cursor, counter) && WriteDword(value, cursor, counter);
-}
-
-bool WriteFixedByte(uint32_t code, uint8_t value, KvxCursor cursor, uint32_t& counter) {
-  return WriteBlockHeader(code, 1, cursor, counter) && WriteByte(value, cursor, counter);
-}
-
-bool WriteNameBlock(uint32_t code, const char* name, KvxCursor cursor, uint32_t& counter) {
-  unsigned char* sizeField;
-  if (!BeginExactBlock(code, cursor, counter, &sizeField) || !WriteString(name, cursor, counter)) return false;
-  EndExactBlock(sizeField, cursor);
-  return true;
-}
-
-bool WriteVectorBlock(uint32_t code, const D3DVECTOR& value, KvxCursor cursor, uint32_t& counter) {
-  unsigned char* sizeField;
-  if (!BeginExactBlock(code, cursor, counter, &sizeField) || !WriteVector3(value, cursor, counter)) return false;
-  EndExactBlock(sizeField, cursor);
-  return true;
-}
-
-bool WriteMatrixBlock(uint32_t code, const D3DMATRIX& value, KvxCursor cursor, uint32_t& counter) {
-  unsigned char* sizeField;
-  if (!BeginExactBlock(code, cursor, counter, &sizeField) || !WriteMatrix(value, cursor, counter)) return false;
-  EndExactBlock(sizeField, cursor);
-  return true;
-}
-
 // Size fields of 115 to 119 are formulas the runtime expects, not lengths.
 uint32_t IndexBytesField(const KvxMesh* mesh) { return mesh->indexCount * 2u; }
 }  // namespace
-
-WriteNesting::WriteNesting() : allowed_(++g_openStreams <= kKvxMaxNesting) {}
-WriteNesting::~WriteNesting() { --g_openStreams; }
 
 bool WriteFrame(const KvxFrame* frame, KvxCursor cursor, uint32_t& counter) {
   if (!frame) return WriteBlockHeader(kvx::kEnd, 0, cursor, counter);
@@ -67,56 +33,6 @@ bool WriteFrame(const KvxFrame* frame, KvxCursor cursor, uint32_t& counter) {
          WriteVectorBlock(kvx::kFrameRotation, frame->rotation, cursor, counter) &&
          WriteVectorBlock(kvx::kFrameScale, frame->scale, cursor, counter) &&
          WriteBlockHeader(kvx::kEnd, 0, cursor, counter);
-}
-
-bool WriteBones(const KvxBone* bones, uint32_t count, KvxCursor cursor, uint32_t& counter) {
-  for (uint32_t i = 0; bones && i < count; ++i) {
-    const KvxBone& bone = bones[i];
-    if (!WriteNameBlock(kvx::kBoneName, bone.name, cursor, counter) ||
-        !WriteFixedDword(kvx::kBoneInfluenceCount, bone.influenceCount, cursor, counter))
-      return false;
-    if (bone.influenceCount != 0) {
-      // Counts that promise more than the buffers hold cannot be read back.
-      if (!bone.vertexIndices || !bone.weights) return false;
-      uint64_t bytes = static_cast<uint64_t>(bone.influenceCount) * 4;
-      if (bytes > UINT32_MAX) return false;
-      if (!WriteBlockHeader(kvx::kBoneVertexIndices, static_cast<uint32_t>(bytes), cursor, counter) ||
-          !WriteDwordArray(bone.vertexIndices, bone.influenceCount, cursor, counter) ||
-          !WriteBlockHeader(kvx::kBoneWeights, static_cast<uint32_t>(bytes), cursor, counter) ||
-          !WriteBytes(bone.weights, static_cast<uint32_t>(bytes), cursor, counter))
-        return false;
-    }
-    if (!WriteMatrixBlock(kvx::kBoneOffsetMatrix, bone.offsetMatrix, cursor, counter) ||
-        !WriteBlockHeader(kvx::kEnd, 0, cursor, counter))
-      return false;
-  }
-  return WriteBlockHeader(kvx::kEnd, 0, cursor, counter);
-}
-
-bool WriteTextures(const KvxTexture* textures, uint32_t count, KvxCursor cursor, uint32_t& counter) {
-  for (uint32_t i = 0; textures && i < count; ++i) {
-    if (!WriteNameBlock(kvx::kTextureName, textures[i].name, cursor, counter)) return false;
-    for (uint32_t s = 0; s < kKvxTextureSettings; ++s) {
-      if (!WriteFixedDword(kvx::kTextureSettingsFirst + s, textures[i].settings[s], cursor, counter)) return false;
-    }
-    if (!WriteBlockHeader(kvx::kEnd, 0, cursor, counter)) return false;
-  }
-  return WriteBlockHeader(kvx::kEnd, 0, cursor, counter);
-}
-
-bool WriteMultiMaterials(const KvxMultiMaterial* materials, uint32_t count, KvxCursor cursor, uint32_t& counter) {
-  for (uint32_t i = 0; materials && i < count; ++i) {
-    if (!WriteNameBlock(kvx::kMultiMaterialName, materials[i].name, cursor, counter) ||
-        !WriteBlockHeader(kvx::kMultiMaterialMaterial, 68, cursor, counter) ||
-        !WriteMaterial(materials[i].material, cursor, counter))
-      return false;
-    for (uint32_t v = 0; v < kKvxMultiMaterialValues; ++v) {
-      if (!WriteFixedDword(kvx::kMultiMaterialValuesFirst + v, materials[i].values[v], cursor, counter))
-        return false;
-    }
-    if (!WriteBlockHeader(kvx::kEnd, 0, cursor, counter)) return false;
-  }
-  return WriteBlockHeader(kvx::kEnd, 0, cursor, counter);
 }
 
 bool WriteMesh(const KvxMesh* mesh, KvxCursor cursor, uint32_t& counter) {

@@ -12,6 +12,16 @@ bool AddToCounter(uint32_t& counter, uint64_t bytes);
 bool BeginExactBlock(uint32_t code, KvxCursor cursor, uint32_t& counter, unsigned char** sizeField);
 void EndExactBlock(unsigned char* sizeField, KvxCursor cursor);
 
+// Blocks of fixed shape: a constant size (4 or 1), or an exact size patched
+// after the payload.
+bool WriteFixedDword(uint32_t code, uint32_t value, KvxCursor cursor, uint32_t& counter);
+bool WriteFixedByte(uint32_t code, uint8_t value, KvxCursor cursor, uint32_t& counter);
+bool WriteNameBlock(uint32_t code, const char* name, KvxCursor cursor, uint32_t& counter);
+bool WriteExactDword(uint32_t code, uint32_t value, KvxCursor cursor, uint32_t& counter);
+bool WriteVectorBlock(uint32_t code, const D3DVECTOR& value, KvxCursor cursor, uint32_t& counter);
+bool WriteMatrixBlock(uint32_t code, const D3DMATRIX& value, KvxCursor cursor, uint32_t& counter);
+bool WriteEndBlock(KvxCursor cursor, uint32_t& counter);
+
 // Counts the streams now open; refuses more than kKvxMaxNesting.
 class WriteNesting {
  public:
