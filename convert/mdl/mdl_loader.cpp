@@ -21,8 +21,10 @@ bool ReadWholeFile(const char* path) {
   if (!file) return false;
   bool read = false;
   if (std::fseek(file, 0, SEEK_END) == 0) {
+    // Offsets in the file are signed 32-bit: a larger file cannot be a
+    // model (a folder opened as a file reports such a size too).
     long size = std::ftell(file);
-    if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+    if (size >= 0 && size <= mdl::kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0) {
       state.file.reset(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
       state.fileSize = static_cast<size_t>(size);
       read = state.file && std::fread(state.file.get(), 1, state.fileSize, file) == state.fileSize;

@@ -222,6 +222,7 @@ TEST_F(HastrelConvert, AFailedConversionLeavesNothingForTheNext) {
   const std::string missing = (DataFile("no such dir") / "missing.mdl").string();
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(nullptr, library_->ConvertFile(missing));
+    EXPECT_EQ(nullptr, library_->ConvertFile(folder_->string())) << "a folder";
     EXPECT_EQ(nullptr, library_->ConvertBytes("damaged.mdl", damaged));
     EXPECT_EQ(nullptr, library_->ConvertBytes("empty.mdl", {}));
     auto object = library_->ConvertBytes("good.mdl", good);
