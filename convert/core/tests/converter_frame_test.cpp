@@ -108,6 +108,17 @@ TEST_F(ConverterFrame, RejectedFileLeavesOutParametersAndSetupLibraryUnloaded) {
   EXPECT_EQ(releases_(), releases + 1);                      // the partial model was released
 }
 
+TEST_F(ConverterFrame, ModelTheWriterRefusesFailsTheConversionCleanly) {
+  unsigned char* block = nullptr;
+  uint32_t size = 77;
+  int releases = releases_();
+  EXPECT_FALSE(convert_("models/unwritable", &block, &size));
+  EXPECT_EQ(block, nullptr);
+  EXPECT_EQ(size, 77u);
+  EXPECT_EQ(releases_(), releases + 1);
+  EXPECT_EQ(platform::ModuleLoadCount(kSetup), 0u);
+}
+
 TEST_F(ConverterFrame, TwoConversionsLoadAndUnloadTheSetupLibraryTwice) {
   size_t opens = platform::ModuleOpenCount(kSetup);
   for (const char* name : {"first", "second"}) {

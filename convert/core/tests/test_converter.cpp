@@ -3,6 +3,7 @@
 //   ".../reject"      the reader fails after making part of a model
 //   ".../datafolder"  a root frame named after the prepared data folder
 //   ".../device"      a mesh whose normals come from the borrowed device
+//   ".../unwritable"  a model the writer refuses (keys counted, none held)
 //   ".../<name>"      a root frame named <name>
 #include <cstring>
 #include <string>
@@ -32,6 +33,11 @@ bool LoadTestModel(const char* path) {
     return prepared;
   }
   SetKvxName(object->rootFrame->name, name.c_str());
+  if (name == "unwritable") {
+    object->animationSet = new KvxAnimationSet;
+    object->animationSet->firstAnimation = new KvxAnimation;
+    object->animationSet->firstAnimation->scaleKeyCount = 3;
+  }
   if (name == "device") {
     if (!HostDevice()) return false;
     KvxMesh* mesh = object->rootFrame->mesh = new KvxMesh;
