@@ -108,6 +108,8 @@ TEST_F(ObjectFileLoader, FailuresAreTaggedAndLeaveNoObject) {
     }
   }
   EXPECT_EQ(platform::LoadAttemptCount("tazox/scene.dll"), 0u);
+  // A chained converter that refused its file was unloaded all the same.
+  EXPECT_EQ(platform::ModuleLoadCount("tazox.dll"), 0u);
 }
 
 TEST_F(ObjectFileLoader, ReadFileIntoBlockHoldsTheWholeFile) {

@@ -5,6 +5,7 @@
 
 #include "threeds_conversion.h"
 #include "threeds_fixture.h"
+#include "threeds_to_x.h"
 
 namespace {
 
@@ -181,6 +182,25 @@ TEST(ThreedsKeyframer, NodeNamesInReferencesAreXNames) {
   std::string set = AnimationSet(run);
   EXPECT_TRUE(Contains(set, "{my_box}\n")) << set;
   EXPECT_TRUE(Contains(set, "{x_y}\n")) << set;
+}
+
+// The tables hold 5000 nodes and objects; a larger scene is refused rather
+// than nested wrongly.
+TEST(ThreedsKeyframer, ScenesBeyondTheTablesAreRefused) {
+  Chunk editor(0x3D3D);
+  for (int i = 0; i < 5000; ++i) editor.Add(EmptyObject("o"));
+  ConversionRun fits = ConvertBytes(Scene({editor}));
+  EXPECT_EQ(fits.result, 0);
+  editor.Add(EmptyObject("o"));
+  ConversionRun objects = ConvertBytes(Scene({editor}));
+  EXPECT_EQ(objects.result, kThreedsToXTooLarge);
+  EXPECT_FALSE(objects.targetWritten);
+
+  Chunk keyframer(0xB000);
+  for (int i = 0; i < 5001; ++i) keyframer.Add(ObjectNode({NodeHeader("n", 0xFFFF)}));
+  ConversionRun nodes = ConvertBytes(Scene({Editor({EmptyObject("n")}), keyframer}));
+  EXPECT_EQ(nodes.result, kThreedsToXTooLarge);
+  EXPECT_FALSE(nodes.targetWritten);
 }
 
 }  // namespace
