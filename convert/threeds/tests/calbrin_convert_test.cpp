@@ -12,6 +12,7 @@
 
 #include <convert/kvx_reader.h>
 #include <host/converter_interface.h>
+#include <platform_testing.h>
 #include <runtime/core_block.h>
 #include <windows.h>
 
@@ -152,6 +153,17 @@ TEST_F(CalbrinLibrary, FailedConversionDoesNotChangeTheNextOne) {
   EXPECT_FALSE(ConvertToCopy(bad, &none));
   ASSERT_TRUE(ConvertToCopy(good, &second));
   EXPECT_EQ(first, second);
+}
+
+TEST_F(CalbrinLibrary, WithoutTheXConverterNothingIsMadeOrLeft) {
+  std::string good = WriteFile("scene.3ds", SmallScene());
+  platform::SetLibraryHidden("tazox.dll", true);
+  std::vector<unsigned char> block;
+  EXPECT_FALSE(ConvertToCopy(good, &block));
+  platform::SetLibraryHidden("tazox.dll", false);
+  EXPECT_FALSE(TemporaryFileLeft());
+  EXPECT_EQ(platform::ModuleLoadCount("OrvekSetupDebug.dll"), 0u);
+  EXPECT_TRUE(ConvertToCopy(good, &block));
 }
 
 TEST_F(CalbrinLibrary, FreeOfNothingIsHarmless) {
