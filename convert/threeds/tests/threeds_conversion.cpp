@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "threeds_to_x.h"
@@ -11,14 +12,15 @@
 const char kXHeader[] = "xof 0302txt 0032\nHeader {\n1;\n0;\n1;\n}\n";
 
 namespace {
-// Unique per test, since CTest runs the tests of this program side by side.
+// Unique per test and per run, since tests run side by side.
 std::string TemporaryPath(const char* name) {
+  static const std::string run = std::to_string(std::random_device{}());
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string unique = test ? std::string(test->test_suite_name()) + "_" + test->name() : "none";
   for (char& c : unique) {
     if (c == '/') c = '_';
   }
-  return ::testing::TempDir() + "threeds_" + unique + "_" + name;
+  return ::testing::TempDir() + "threeds_" + run + "_" + unique + "_" + name;
 }
 }  // namespace
 

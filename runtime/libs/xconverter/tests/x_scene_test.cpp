@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 
 #include <convert/kvx_reader.h>
@@ -187,7 +188,8 @@ class TazoxLibrary : public ::testing::Test {
     if (library_ != nullptr) FreeLibrary(library_);
   }
   std::string WriteText(const std::string& name, const std::string& text) {
-    std::string path = ::testing::TempDir() + "tazox_" + name;
+    static const std::string run = std::to_string(std::random_device{}());
+    std::string path = ::testing::TempDir() + "tazox_" + run + "_" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
