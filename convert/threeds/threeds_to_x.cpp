@@ -137,6 +137,7 @@ int32_t Convert3dsToX(const char* sourcePath, const char* targetPath) {
   // A file that is not a 3DS scene is refused here instead of becoming an
   // empty scene.
   if (firstPass != kMainChunkRead) return kThreedsToXNotAScene;
+  if (reader.tablesExceeded) return kThreedsToXTooLarge;
 
   if (!Open3dsFile(sourcePath)) return kThreedsToXCannotOpen;
   XTextBuffer* text = new XTextBuffer;
