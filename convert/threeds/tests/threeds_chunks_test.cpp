@@ -52,6 +52,16 @@ TEST(ThreedsChunks, ObjectNamesKeepElevenCharactersAndTheRestIsConsumed) {
   EXPECT_TRUE(Contains(run.trace, "     Found name : Abcdefghijk\n"));
 }
 
+TEST(ThreedsChunks, ChunkNamesKeep255CharactersAndTheNextChunkIsRead) {
+  const std::string longName(300, 'n');
+  ConversionRun run = ConvertBytes(Scene({Editor({Chunk(0xAFFF)
+                                                      .Add(Chunk(0xA000).Text(longName))
+                                                      .Add(Chunk(0xA020).Add(Color24(0, 0, 255)))})}));
+  std::string body = Body(run);
+  EXPECT_TRUE(Contains(body, "Material " + std::string(255, 'n') + " {\n0.000000,0.000000,1.000000,1.000000;;\n"))
+      << body;
+}
+
 TEST(ThreedsChunks, BlanksInNamesBecomeUnderscores) {
   ConversionRun run = ConvertBytes(Scene({Editor({PlainObject("my box")})}));
   EXPECT_TRUE(Contains(Body(run), "Frame my_box {"));
