@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "threeds_conversion.h"
@@ -52,6 +54,29 @@ TEST(ThreedsTestdata, RotatingCubeKeepsAllRotationKeys) {
   ConversionRun run = ConvertFile(file.string());
   ASSERT_EQ(run.result, 0);
   EXPECT_TRUE(Contains(run.text, "AnimationKey {\n0;\n182;\n")) << run.text.substr(run.text.find("AnimationSet"));
+}
+
+// Real scenes cut short and with damaged bytes: a refusal or text, never a
+// read outside the file.
+TEST(ThreedsTestdata, CutAndDamagedScenesEndCleanly) {
+  fs::path folder = fs::path(ORVEK_TESTDATA_DIR) / "3ds";
+  if (!fs::is_directory(folder)) GTEST_SKIP() << "no real 3DS scenes at " << folder << " (../shared/testdata absent)";
+  for (const char* name : {"RotatingCube.3DS", "CameraRollAnimWithChildObject.3ds", "cubes_with_alpha.3DS"}) {
+    std::ifstream in(folder / name, std::ios::binary);
+    fixture::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 100u) << name;
+    const size_t steps = 60;
+    for (size_t i = 1; i <= steps; ++i) {
+      size_t at = bytes.size() * i / (steps + 1);
+      fixture::Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+      EXPECT_EQ(ConvertBytes(cut).result, 0) << name << " cut at " << at;
+      fixture::Bytes damaged = bytes;
+      damaged[at] = static_cast<unsigned char>(damaged[at] ^ 0xA5);
+      damaged[at / 2] = 0xFF;
+      int32_t result = ConvertBytes(damaged).result;
+      EXPECT_TRUE(result == 0 || result == kThreedsToXNotAScene) << name << " damaged at " << at;
+    }
+  }
 }
 
 TEST(ThreedsTestdata, NegativeFilesAreRefused) {
