@@ -42,7 +42,8 @@ bool ParseBoneMatrices(KvxAnimation& animation, KvxReadCursor& cursor, uint32_t 
   if (animation.frameCount <= 0 || animation.matricesPerFrame <= 0) return SkipBytes(cursor, size);
   uint64_t frames = static_cast<uint64_t>(animation.frameCount);
   uint64_t perFrame = static_cast<uint64_t>(animation.matricesPerFrame);
-  if (frames * perFrame * 64 > cursor.Remaining()) return false;
+  // Divided, not multiplied: the product of the counts times 64 can wrap.
+  if (perFrame > cursor.Remaining() / 64 / frames) return false;
   animation.frameMatrices = new D3DMATRIX*[frames]();
   for (uint64_t f = 0; f < frames; ++f) animation.frameMatrices[f] = new D3DMATRIX[perFrame];
   for (uint64_t f = 0; f < frames; ++f) {

@@ -206,6 +206,24 @@ TEST(KvxReader, InconsistentBlocksAreRefused) {
   }
 }
 
+TEST(KvxReader, BoneMatrixCountsBeyondTheBlockAreRefused) {
+  // Counts whose product times 64 wraps to a small number must not pass the
+  // bound: 2^29 x 2^29 matrices of 64 bytes is 2^64 bytes.
+  struct Case {
+    uint32_t frames, perFrame;
+  };
+  for (Case c : {Case{0x20000000u, 0x20000000u}, Case{0x40000000u, 0x10000000u}, Case{3u, 0x7FFFFFFFu},
+                 Case{0x7FFFFFFFu, 1u}}) {
+    Bytes animation;
+    animation.Block(211, Bytes().Text("a")).Header(400, 4).Dword(0);
+    animation.Header(403, 4).Dword(c.frames).Header(404, 4).Dword(c.perFrame);
+    animation.Block(405, Bytes().Zeros(64)).End();
+    Bytes set;
+    set.Block(201, Bytes().Text("s")).Block(203, animation).End();
+    EXPECT_EQ(Parse(kvx_test::File(kvx_test::EndOnly(), set)), nullptr) << c.frames << " x " << c.perFrame;
+  }
+}
+
 TEST(KvxReader, NestingDeeperThanTheLimitIsRefused) {
   // A child chain built inside out: each frame's block 104 holds the next.
   auto chain = [](int depth) {
