@@ -71,6 +71,20 @@ bool ParseUnsigned32(const std::string& text, unsigned long long* out) {
   return true;
 }
 
+// Straight to float: through a double the literal would be rounded twice and
+// could land on the other float of a near tie.
+bool ParseFloat(const std::string& text, float* out) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  float v = std::strtof(text.c_str(), &end);
+  if (*end != '\0' || end == text.c_str()) return false;
+  // A finite value beyond the float range is refused, not stored as infinity.
+  if (errno == ERANGE && std::isinf(v)) return false;
+  *out = v;
+  return true;
+}
+
 bool ParseReal(const std::string& text, double* out) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -211,7 +225,7 @@ void* ArrayItem(uint32_t array, uint32_t i) {
   // Only addresses inside this block's items are followed.
   uintptr_t first = reinterpret_cast<uintptr_t>(r->items);
   uintptr_t address = entry;
-  if (address < first || address >= first + size_t{r->count} * r->itemSize) return nullptr;
+  if (address < first || address + r->itemSize > first + size_t{r->count} * r->itemSize) return nullptr;
   return WordToPointer(entry);
 }
 
@@ -243,12 +257,12 @@ bool SetArrayItem(uint32_t array, uint32_t i, const std::string& rawLiteral, std
       ok = ParseInteger(literal, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), &integer);
       if (ok) Store<int32_t>(item, static_cast<int32_t>(integer));
       break;
-    case 1:
-      // A finite value beyond the float range is refused, not stored as infinity.
-      ok = ParseReal(literal, &real) &&
-           (!std::isfinite(real) || std::fabs(real) <= double{std::numeric_limits<float>::max()});
-      if (ok) Store<float>(item, static_cast<float>(real));
+    case 1: {
+      float single = 0;
+      ok = ParseFloat(literal, &single);
+      if (ok) Store<float>(item, single);
       break;
+    }
     case kStringElement: {
       std::string text;
       if (literal == "NULL") return SetArrayString(array, i, nullptr);
