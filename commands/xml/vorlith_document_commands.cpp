@@ -12,12 +12,15 @@
 namespace {
 
 // The parse opens the file again itself; this only tells a missing file from
-// a bad one. A URL is not a local file and so does not open.
+// a bad one. A URL is not a local file and so does not open. A folder opens
+// here as a stream but cannot be read: it does not count as a file.
 bool FileCanBeOpened(const char* path) {
   FILE* file = PathFopen(path, "r");
   if (!file) return false;
+  std::fgetc(file);
+  bool readable = !std::ferror(file);
   std::fclose(file);
-  return true;
+  return readable;
 }
 
 }  // namespace

@@ -163,6 +163,15 @@ TEST_F(VorlithCommandsTest, SlotsFollowLoadsAndDeletes) {
   EXPECT_EQ(host_.Word("XML EXIST", "L", {L(7)}), 0u);
 }
 
+// An empty file opens, so it is no fatal case: the parse rejects it.
+TEST_F(VorlithCommandsTest, AnEmptyFileIsAFailedParse) {
+  host_.Load(level_, 3);
+  host_.Load(WriteTestFile("empty.xml", ""), 3);
+  EXPECT_EQ(host_.Word("XML EXIST", "L", {L(3)}), 0u);
+  EXPECT_EQ(host_.Word("HAS XML ERROR", "", {}), 1u);
+  EXPECT_NE(host_.Text("XML ERROR MESSAGE", "", {}), "");
+}
+
 TEST_F(VorlithCommandsTest, ASecondConstructorKeepsTheDocuments) {
   host_.Load(level_, 4);
   host_.CallConstructor();

@@ -3,6 +3,7 @@
 // library's state there is only what the test sets up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include <host/lifecycle.h>
@@ -65,6 +66,9 @@ TEST_F(VorlithFatalTest, LoadTestsTheFileBeforeTheNumber) {
   // The library could fetch a URL, but it is not a local file.
   EXPECT_EXIT(host.Load("http://127.0.0.1:9/level.xml", 1), ExitedWithCode(1),
               Box("Could not open XML file: http://127.0.0.1:9/level.xml"));
+  // A folder is no file, although the stream opens on some systems.
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  EXPECT_EXIT(host.Load(folder, 1), ExitedWithCode(1), Box("Could not open XML file: " + folder));
   // An existing file with a bad number gets to the range check.
   std::string present = WriteTestFile("present.xml", "<a/>");
   EXPECT_EXIT(host.Load(present, 101), ExitedWithCode(1), Box("Invalid XML number!"));
