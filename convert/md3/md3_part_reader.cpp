@@ -96,17 +96,16 @@ bool ReadTexCoords(const Md3ByteRange& bytes, uint64_t start, const SurfaceField
   return true;
 }
 
-bool ReadSurface(const Md3ByteRange& bytes, uint64_t start, uint32_t partFrameCount, Md3Surface& surface,
-                 uint64_t& next) {
+bool ReadSurface(const Md3ByteRange& bytes, uint64_t start, Md3Surface& surface, uint64_t& next) {
   const unsigned char* header = bytes.Range(start, 1, kMd3SurfaceHeaderBytes);
   if (header == nullptr) return false;
   std::memcpy(surface.header, header, kMd3SurfaceHeaderBytes);
   SurfaceFields f;
   if (!ReadSurfaceFields(header, f)) return false;
-  // Frames beyond the part's frame records, more vertices than 16-bit
-  // indices reach, or a next surface that starts inside this one's header
-  // or past the file's end.
-  if (f.frameCount > partFrameCount || f.vertexCount > kMd3MaxSurfaceVertices) return false;
+  // More vertices than 16-bit indices reach, or a next surface that starts
+  // inside this one's header or past the file's end. Frames beyond the
+  // part's own frame records are read: they are placed without a tag.
+  if (f.vertexCount > kMd3MaxSurfaceVertices) return false;
   if (f.endOffset < kMd3SurfaceHeaderBytes || bytes.Range(start + f.endOffset, 0, 1) == nullptr) return false;
   if (!ReadShaderNames(bytes, start, f, surface) || !ReadFramePositions(bytes, start, f, surface) ||
       !ReadTriangles(bytes, start, f, surface) || !ReadTexCoords(bytes, start, f, surface)) {
@@ -171,7 +170,7 @@ bool ReadMd3Surfaces(Md3ReadState& state, Md3Part& part) {
   part.surfaceCount = count;
   for (uint32_t s = 0; s < count; ++s) {
     uint64_t next = 0;
-    if (!ReadSurface(state.bytes, state.position, Md3FrameCount(part), part.surfaces[s], next)) return false;
+    if (!ReadSurface(state.bytes, state.position, part.surfaces[s], next)) return false;
     state.position = next;
   }
   return true;
@@ -180,7 +179,11 @@ bool ReadMd3Surfaces(Md3ReadState& state, Md3Part& part) {
 Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part) {
   Md3ReadState state{Md3ByteRange(data, size), 0};
   Md3ReadResult header = ReadMd3Header(state, part);
-  if (header == Md3ReadResult::kNotRead) return header;
+  if (header == Md3ReadResult::kNotRead) {
+    // A file that is no part leaves nothing of what the part held before.
+    EmptyMd3Part(part);
+    return header;
+  }
   if (header == Md3ReadResult::kRefused || !ReadMd3Tags(state, part) || !ReadMd3Surfaces(state, part)) {
     EmptyMd3Part(part);
     return Md3ReadResult::kRefused;

@@ -10,8 +10,9 @@
 
 enum class Md3ReadResult {
   kRead,
-  // Not a part this reader takes (cannot be opened, cannot be buffered, wrong
-  // ident or version): the part stays as it was, the model goes on without it.
+  // Not a part this reader takes: a file that cannot be opened or buffered
+  // leaves the part as it was; a wrong ident or version leaves it empty. The
+  // model goes on without it.
   kNotRead,
   // An MD3 part whose counts or offsets point outside its bytes or beyond the
   // tables they index, or whose arrays cannot be allocated: the part is left

@@ -24,6 +24,16 @@ TEST(Md3PartBounds, AcceptsTheGoodModel) {
   EXPECT_EQ(held.Read(GoodModel()), Md3ReadResult::kRead);
 }
 
+TEST(Md3PartBounds, ReadsSurfaceFramesBeyondThePartsFrameRecords) {
+  // Three surface frames in a part of two: all three lie within the file.
+  HeldPart held;
+  ASSERT_EQ(held.Read(MakeFixtureModel(2, 1, {MakeFixtureSurface("l_legs", 3, 3)})), Md3ReadResult::kRead);
+  ASSERT_EQ(held.part.surfaces[0].framePositionCount, 3u);
+  // Vertex 1 of frame 2: stored (64 * 3, 64, -128).
+  EXPECT_EQ(held.part.surfaces[0].framePositions[2][3], 3.0f);
+  EXPECT_EQ(held.part.surfaces[0].framePositions[2][5], -2.0f);
+}
+
 TEST(Md3PartBounds, RefusesCountsAndOffsetsThatPointOutsideTheFile) {
   const std::vector<unsigned char> good = WriteMd3(GoodModel());
   const int32_t size = static_cast<int32_t>(good.size());
@@ -40,7 +50,6 @@ TEST(Md3PartBounds, RefusesCountsAndOffsetsThatPointOutsideTheFile) {
       {"surface count negative", [](auto& b) { PutInt32(b, 84, -1); }},
       {"one surface too many", [](auto& b) { PutInt32(b, 84, 3); }},
       {"surface count at its maximum", [](auto& b) { PutInt32(b, 84, INT32_MAX); }},
-      {"surface frames beyond the part's frame records", [&](auto& b) { PutInt32(b, s + 72, 3); }},
       {"surface frame count negative", [&](auto& b) { PutInt32(b, s + 72, -1); }},
       {"shader count negative", [&](auto& b) { PutInt32(b, s + 76, -1); }},
       {"shader records past the end", [&](auto& b) { PutInt32(b, s + 76, size / 68); }},

@@ -168,9 +168,12 @@ TEST(Md3PartReader, ReportsFilesThatAreNoPartAsNotRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Md3FixtureModel model = MakeFixtureModel(1, 1, {MakeFixtureSurface("a", 3, 1)});
+    HeldPart held;
+    // Filled first: what the part held before does not survive a file that is
+    // no part.
+    ASSERT_EQ(held.Read(model), Md3ReadResult::kRead);
     model.ident = c.ident;
     model.version = c.version;
-    HeldPart held;
     EXPECT_EQ(held.Read(model), Md3ReadResult::kNotRead);
     EXPECT_TRUE(PartIsEmpty(held.part));
   }

@@ -102,12 +102,33 @@ TEST_F(PlayerModelTest, PlacesSurfacesByTheFirstTagOfEachFrame) {
 }
 
 TEST_F(PlayerModelTest, SurfaceFramesBeyondThePartsTagsStayAtTheIdentity) {
-  ModelFolder folder;
-  folder.Write("lower", MakeFixtureModel(2, 0, {MakeFixtureSurface("l_legs", 3, 2)}));
-  ASSERT_TRUE(LoadPlayerModel(folder.ModelPath().c_str()));
-  const KvxFrame* legs = CurrentObject()->rootFrame;
-  EXPECT_TRUE(IsIdentity(legs->baseMatrix));
-  EXPECT_TRUE(IsIdentity(legs->mesh->vertexFrames[1].baseMatrix));
+  struct Case {
+    const char* what;
+    int partFrames, tags, surfaceFrames;
+    std::vector<bool> placed;  // per vertex frame
+  } cases[] = {
+      {"a part without tags", 2, 0, 2, {false, false}},
+      {"more surface frames than the part has", 2, 1, 3, {true, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModelFolder folder;
+    Md3FixtureModel lower = MakeFixtureModel(c.partFrames, c.tags, {MakeFixtureSurface("l_legs", 3, c.surfaceFrames)});
+    for (auto& frameTags : lower.tags) frameTags[0].origin[2] = 5;  // no tag of the fixture is the identity
+    folder.Write("lower", lower);
+    ASSERT_TRUE(LoadPlayerModel(folder.ModelPath().c_str()));
+    const KvxFrame* legs = CurrentObject()->rootFrame;
+    ASSERT_NE(legs->mesh, nullptr);
+    EXPECT_EQ(!IsIdentity(legs->baseMatrix), c.placed[0]);
+    ASSERT_EQ(legs->mesh->vertexFrameCount, c.placed.size());
+    for (size_t j = 0; j < c.placed.size(); ++j) {
+      SCOPED_TRACE(j);
+      EXPECT_EQ(!IsIdentity(legs->mesh->vertexFrames[j].baseMatrix), c.placed[j]);
+      ASSERT_NE(legs->mesh->vertexFrames[j].mesh, nullptr);
+      EXPECT_EQ(VertexFloat(legs->mesh->vertexFrames[j].mesh, 1, 0), 1.0f + j);
+    }
+    Free(nullptr);
+  }
 }
 
 TEST_F(PlayerModelTest, OnlyTheLastOfAPrefixGroupKeepsItsTagMatrices) {
