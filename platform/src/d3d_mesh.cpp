@@ -142,7 +142,8 @@ HRESULT D3DXDeclaratorFromFVF(DWORD fvf, D3DVERTEXELEMENT9 declaration[MAX_FVF_D
     add(D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION, 0);
   } else if (position >= D3DFVF_XYZB1 && position <= D3DFVF_XYZB5) {
     add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0);
-    UINT weights = (position - D3DFVF_XYZ) / 2;
+    // XYZB1 (0x006) carries one weight, each further code one more.
+    UINT weights = (position - D3DFVF_XYZRHW) / 2;
     static const BYTE kWeightTypes[] = {D3DDECLTYPE_FLOAT1, D3DDECLTYPE_FLOAT2, D3DDECLTYPE_FLOAT3,
                                         D3DDECLTYPE_FLOAT4};
     if (weights >= 5) {

@@ -19,8 +19,17 @@ TEST(Direct3D, FvfVertexSizes) {
     UINT size;
   };
   for (Case c : {Case{0x002, 12}, Case{0x004, 16}, Case{0x112, 32}, Case{0x152, 36}, Case{0x30102, 16},
-                 Case{0x1C2, 28}, Case{0x10102, 24}, Case{0x20102, 28}, Case{0x242, 32}, Case{0x0, 0}}) {
+                 Case{0x1C2, 28}, Case{0x10102, 24}, Case{0x20102, 28}, Case{0x242, 32}, Case{0x0, 0},
+                 Case{0x006, 16}, Case{0x008, 20}, Case{0x00A, 24}, Case{0x00C, 28}, Case{0x00E, 32},
+                 Case{0x016, 28}, Case{0x4002, 16}}) {
     EXPECT_EQ(D3DXGetFVFVertexSize(c.fvf), c.size) << std::hex << c.fvf;
+    if (c.size == 0) continue;
+    // A mesh made from the code lays its vertices out in that many bytes.
+    ID3DXMesh* mesh = nullptr;
+    ASSERT_TRUE(SUCCEEDED(D3DXCreateMeshFVF(1, 3, D3DXMESH_MANAGED, c.fvf, platform::SharedDirect3DDevice(), &mesh)))
+        << std::hex << c.fvf;
+    EXPECT_EQ(mesh->GetNumBytesPerVertex(), c.size) << std::hex << c.fvf;
+    mesh->Release();
   }
 }
 
