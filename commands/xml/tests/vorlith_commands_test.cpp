@@ -276,4 +276,21 @@ TEST_F(VorlithCommandsTest, OldStringIsFreedOnceAndEveryResultIsARuntimeString) 
   runtime::FreeRuntimeString(second.text);
 }
 
+// The previous result may come back as an argument of the next call: it is
+// read before it is freed.
+TEST_F(VorlithCommandsTest, AnArgumentThatIsTheOldStringIsReadBeforeItIsFreed) {
+  host_.Load(level_, 1);
+  const runtime::CommandEntry& byName = host_.Entry("XML ATTRIBUTE VALUE BY NAME", "LLSS");
+  runtime::CallResult kind = host_.Plugin().CallWithOldString(byName, {L(1), L(3), S("kind"), S("")}, nullptr);
+  ASSERT_NE(kind.text, nullptr);
+  ASSERT_STREQ(kind.text, "orc");
+  // Node 8 lacks "kind": the default is the old string itself.
+  runtime::CallResult fallback =
+      host_.Plugin().CallWithOldString(byName, {L(1), L(8), S("kind"), S(kind.text)}, kind.text);
+  EXPECT_EQ(runtime::TimesFreed(kind.text), 1u);
+  ASSERT_NE(fallback.text, nullptr);
+  EXPECT_STREQ(fallback.text, "orc");
+  runtime::FreeRuntimeString(fallback.text);
+}
+
 }  // namespace
