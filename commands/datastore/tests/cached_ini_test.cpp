@@ -123,9 +123,11 @@ TEST_F(CachedIniTest, FileIsTouchedOnlyAtOpenFlushAndDestruction) {
   store.Flush();
   EXPECT_EQ(ReadFile(file_), "[s]\nk=2\n\n");
 
-  CachedINIFile noWriteBack(file_.c_str(), false);
-  noWriteBack.SetStr("s", "k", "3");
-  { CachedINIFile gone(file_.c_str(), false); }
+  // Without write-back a changed store leaves the file alone when it goes.
+  {
+    CachedINIFile noWriteBack(file_.c_str(), false);
+    noWriteBack.SetStr("s", "k", "3");
+  }
   EXPECT_EQ(ReadFile(file_), "[s]\nk=2\n\n");
 }
 
