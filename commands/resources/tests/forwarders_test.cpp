@@ -3,6 +3,7 @@
 #include "ferrisk_fixture.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include <host/core_data.h>
 #include <host/lifecycle.h>
@@ -14,28 +15,32 @@ using runtime::Argument;
 using runtime::RuntimeAsk;
 using runtime::RuntimeFunction;
 
+// Marks a row of the form without a camera number; any other value, negative
+// ones included, is passed as the camera number.
+constexpr int32_t kDistanceOnly = INT32_MIN;
+
 TEST_F(FerriskTest, CameraMovesReachTheCameraLibraryWithTheDistanceBitForBit) {
   struct Move {
     const char* command;
-    int32_t camera;  // -1: the form without a camera number
+    int32_t camera;
     uint32_t distanceBits;
     RuntimeFunction expected;
   };
   const Move moves[] = {
-      {"MOVE CAMERA LEFT", -1, FloatBits(2.5f), RuntimeFunction::MoveLeft},
+      {"MOVE CAMERA LEFT", kDistanceOnly, FloatBits(2.5f), RuntimeFunction::MoveLeft},
       {"MOVE CAMERA LEFT", 3, FloatBits(2.5f), RuntimeFunction::MoveLeft},
-      {"MOVE CAMERA RIGHT", -1, FloatBits(-0.0f), RuntimeFunction::MoveRight},
+      {"MOVE CAMERA RIGHT", kDistanceOnly, FloatBits(-0.0f), RuntimeFunction::MoveRight},
       {"MOVE CAMERA RIGHT", 7, FloatBits(0.0f), RuntimeFunction::MoveRight},
-      {"MOVE CAMERA UP", -1, FloatBits(-12.125f), RuntimeFunction::MoveUp},
+      {"MOVE CAMERA UP", kDistanceOnly, FloatBits(-12.125f), RuntimeFunction::MoveUp},
       {"MOVE CAMERA UP", 1, 0x00000001u, RuntimeFunction::MoveUp},  // smallest subnormal
-      {"MOVE CAMERA DOWN", -1, 0x7fc00123u, RuntimeFunction::MoveDown},  // a NaN with payload
-      {"MOVE CAMERA DOWN", -5, FloatBits(1e30f), RuntimeFunction::MoveDown},
+      {"MOVE CAMERA DOWN", kDistanceOnly, 0x7fc00123u, RuntimeFunction::MoveDown},  // a NaN with payload
+      {"MOVE CAMERA DOWN", -5, FloatBits(1e30f), RuntimeFunction::MoveDown},  // a negative camera number
   };
   for (const Move& m : moves) {
-    SCOPED_TRACE(std::string(m.command) + (m.camera < 0 ? " (distance only)" : ""));
+    SCOPED_TRACE(std::string(m.command) + (m.camera == kDistanceOnly ? " (distance only)" : ""));
     runtime::ClearRuntimeAsks();
     float distance = BitsFloat(m.distanceBits);
-    if (m.camera < 0) {
+    if (m.camera == kDistanceOnly) {
       Call(m.command, "F", {Argument::Float(distance)});
     } else {
       Call(m.command, "LF", {Argument::Int(m.camera), Argument::Float(distance)});
@@ -43,7 +48,7 @@ TEST_F(FerriskTest, CameraMovesReachTheCameraLibraryWithTheDistanceBitForBit) {
     ASSERT_EQ(runtime::RuntimeAsks().size(), 1u);
     const RuntimeAsk& ask = runtime::RuntimeAsks()[0];
     EXPECT_EQ(ask.function, m.expected);
-    EXPECT_EQ(ask.number, m.camera < 0 ? 0 : m.camera);
+    EXPECT_EQ(ask.number, m.camera == kDistanceOnly ? 0 : m.camera);
     EXPECT_EQ(ask.distanceBits, m.distanceBits);
   }
 }
