@@ -174,14 +174,14 @@ TEST_F(HastrelConvert, StoredNormalsAreOneMinusTheComputedNormal) {
   auto object = Convert(model);
   ASSERT_NE(nullptr, object);
   const KvxMesh& mesh = *object->rootFrame->mesh;
-  const float z = Component(mesh, 0, 5);
-  // The computed normal is (0, 0, 1) or (0, 0, -1), whichever the winding
-  // gives: stored as (1, 1, 0) or (1, 1, 2).
-  EXPECT_TRUE(z == 0.0f || z == 2.0f) << z;
+  // Both triangles of the strip (0 1 2, then 2 1 3 with the odd triangle's
+  // corners swapped) wind counter-clockwise seen from +z: the computed normal
+  // is (0, 0, 1), stored as (1, 1, 0). Negating it, or adding it to 1, would
+  // give a different triple.
   for (int v = 0; v < 4; ++v) {
     EXPECT_FLOAT_EQ(1.0f, Component(mesh, v, 3)) << v;
     EXPECT_FLOAT_EQ(1.0f, Component(mesh, v, 4)) << v;
-    EXPECT_FLOAT_EQ(z, Component(mesh, v, 5)) << v;
+    EXPECT_FLOAT_EQ(0.0f, Component(mesh, v, 5)) << v;
     EXPECT_EQ(5.0f, Component(mesh, v, 2)) << "positions come back unchanged";
   }
 }
@@ -207,11 +207,16 @@ TEST_F(HastrelConvert, StripsUnderThreeVerticesGetNoNormal) {
 TEST_F(HastrelConvert, TwoConversionsKeepOnlyTheSecondModelsVertices) {
   ASSERT_NE(nullptr, Convert(GoodModel()));
   Model second = SimpleModel(3);
-  second.vertexBones = {0, 0, 0};
+  second.bones.resize(2);
+  second.vertexBones = {1, 0, 1};
   second.meshes = {Mesh().Strip({{0}, {1}, {2}}).End()};
   auto object = Convert(second);
   ASSERT_NE(nullptr, object);
-  EXPECT_EQ(3u, object->animationSet->firstAnimation->vertexBoneIndexCount);
+  const KvxAnimation& animation = *object->animationSet->firstAnimation;
+  ASSERT_EQ(3u, animation.vertexBoneIndexCount);
+  // The first model's list began 0, 1, 0: none of it may remain.
+  EXPECT_EQ((std::vector<uint32_t>{1, 0, 1}),
+            std::vector<uint32_t>(animation.vertexBoneIndices, animation.vertexBoneIndices + 3));
   EXPECT_EQ(1u, FrameChain(*object).size());
 }
 
@@ -256,7 +261,18 @@ TEST_F(HastrelConvert, TexturesAreWrittenAsBmpFilesUnderTheirNames) {
   ASSERT_TRUE(wide.read);
   EXPECT_EQ(256, wide.width);
   EXPECT_EQ(32, wide.height);
-  for (uint32_t texel : wide.texels) EXPECT_EQ(0xFFu, texel >> 24);
+  // Each output texel averages the reds of its four source samples, taken
+  // from the file's pixels through the palette that follows them.
+  for (int j = 0; j < 32; ++j) {
+    for (int i = 0; i < 256; ++i) {
+      const int columns[2] = {static_cast<int>((i + 0.25) * (300.0 / 256)), static_cast<int>((i + 0.75) * (300.0 / 256))};
+      const int rows[2] = {static_cast<int>((j + 0.25) * (20.0 / 32)), static_cast<int>((j + 0.75) * (20.0 / 32))};
+      uint32_t red = 0;
+      for (int r : rows)
+        for (int c : columns) red += big.palette[3 * big.pixels[r * 300 + c]];
+      ASSERT_EQ(0xFF000000u | (red >> 2) << 16, wide.At(i, j)) << i << "," << j;
+    }
+  }
 }
 
 TEST_F(HastrelConvert, NamesLeavingTheDataFolderAreNotWrittenAndTheModelConverts) {
