@@ -139,6 +139,21 @@ TEST_P(Reorder, UnknownElementTypeCodeSortsNothing) {
   }
 }
 
+// A header whose items are smaller than the type's comparison reads (an
+// 8-byte code with 4-byte items) is not sorted: the reads would run past
+// each item.
+TEST_P(Reorder, ItemsSmallerThanTheirTypeAreNotSorted) {
+  for (uint32_t code : {7u, 8u}) {
+    ArrayScope arrays;
+    uint32_t array = arrays.Keep(MakeArray(code, {"3", "1", "2"}));
+    const uint32_t small = 4;
+    std::memcpy(WordToPointer<unsigned char>(array - 12), &small, sizeof small);
+    Call(form(), "SORT ARRAY", "H", array);
+    Call(form(), "REVERSE SORT ARRAY", "H", array);
+    EXPECT_EQ(Items(array), "3, 1, 2") << code;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, Reorder, testing::Values(Form::Variable, Form::Pointer),
                          [](const auto& info) { return info.param == Form::Variable ? "Array" : "ArrayPtr"; });
 
