@@ -148,6 +148,20 @@ TEST(MdlPose, SequencesOfOtherGroupsPoseAtTheDefault) {
   EXPECT_FLOAT_EQ(3, MdlPose().transforms[0].m[0][3]) << "the records of group 1 are not in this file";
 }
 
+// The animation offset counts from the group's data offset, not from the
+// start of the file.
+TEST(MdlPose, AnimationRecordsStartAtTheGroupDataOffset) {
+  Layout layout;
+  Model model = MovingModel();
+  model.bones[0].value = {3, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> bytes = model.Build(&layout);
+  PutInt32(bytes, layout.group + 100, 24);
+  PutInt32(bytes, layout.sequence + 124, static_cast<int32_t>(layout.animation - 24));
+  ASSERT_TRUE(PoseMdlBones(View(bytes), 1.0f));
+  EXPECT_FLOAT_EQ(3 + 10, MdlPose().transforms[0].m[0][3]);
+  EXPECT_FLOAT_EQ(3 + 10 + 1, MdlPose().transforms[1].m[0][3]);
+}
+
 TEST(MdlPose, BrokenStreamsPoseAtTheDefault) {
   Model model;
   model.frameCount = 4;
