@@ -50,7 +50,9 @@ uint32_t ReadLight() {
         std::printf(">>>>> Found Color def (24bit) chunk id of %0X\n", static_cast<unsigned>(id));
         return ReadColor24();
       case 0x4610:
-        std::printf(">>>>> Light is SpotLight: %0X\n", 0x4610u);
+        // This line has always carried the number 4610, not the chunk id,
+        // so it reads "1202".
+        std::printf(">>>>> Light is SpotLight: %0X\n", 4610u);
         return ReadSpotlight();
       case 0x4620: {
         std::printf(">>>>> Light is (on/off) chunk: %0X\n", static_cast<unsigned>(id));

@@ -129,7 +129,7 @@ TEST(ThreedsChunks, SpotlightTrace) {
   Chunk light(0x4600);
   light.Floats({0, 0, 0}).Add(Chunk(0x4610).Floats({1, 2, 3, 4, 5})).Add(Chunk(0x4620).Byte(0));
   ConversionRun run = ConvertBytes(Scene({Editor({Object("l", {light})})}));
-  EXPECT_TRUE(Contains(run.trace, ">>>>> Light is SpotLight: 4610\n"
+  EXPECT_TRUE(Contains(run.trace, ">>>>> Light is SpotLight: 1202\n"
                                   "      The target of the spot is at: X: 1.00 Y: 2.00 Y: 3.00\n"
                                   "      The hotspot of this light is :  4.00\n"
                                   "      The falloff of this light is :  5.00\n"));
