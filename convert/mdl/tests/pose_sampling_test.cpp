@@ -64,6 +64,23 @@ TEST(MdlSampling, SamplesHoldEveryBoneAtItsTenthOfAFrame) {
   }
 }
 
+// The sampler's own frame positions, seen through a channel that jumps: 20
+// held through frame 2, then 100 at frame 3. Sample 30 lies just before
+// frame 3 and sample 10 just after frame 1.
+TEST(MdlSampling, SamplesArePosedAtTheAccumulatedTimes) {
+  Model model;
+  model.frameCount = 5;
+  model.bones.resize(1);
+  model.bones[0].channels[0] = Channel().Run(3, {0, 10, 20}).Run(2, {100, 200});
+  std::vector<uint8_t> bytes = model.Build();
+  ASSERT_EQ(40, SampleMdlSequence(View(bytes)));
+  EXPECT_EQ(20.0f, MdlSampledMatrices(30)[0].m[0][3]) << "frame 2, not frame 3";
+  EXPECT_NEAR(110.0f, MdlSampledMatrices(31)[0].m[0][3], 1e-3f) << "frame 3 and about a tenth";
+  const float sample10 = MdlSampledMatrices(10)[0].m[0][3];
+  EXPECT_GT(sample10, 10.0f) << "frame 1 and a fraction of about 1.2e-7";
+  EXPECT_LT(sample10, 10.00001f);
+}
+
 TEST(MdlSampling, LongSequencesAreCutAtTheSampleStore) {
   for (int32_t frames : {202, 221, 0x7FFFFFFF}) {
     Model model = MovingModel();
