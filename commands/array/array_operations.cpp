@@ -13,9 +13,23 @@ using EntrySorter = void (*)(uint32_t* first, uint32_t* last, bool descending);
 
 // One sort per element type, so that the comparison inlines into std::sort
 // instead of going through a function pointer at every step.
+// A NaN compares false with everything, so the comparison is no strict weak
+// order and std::sort could run past the range. NaN items go to the end
+// first; any order of them is sorted by that comparison, and the rest sorts
+// safely.
+template <class T>
+uint32_t* SetNaNsAside(uint32_t* first, uint32_t* last) {
+  return std::partition(first, last, [](uint32_t a) {
+    T v = item_compare::Load<T>(a);
+    return v == v;
+  });
+}
+
 template <uint32_t Code>
 void SortByCode(uint32_t* first, uint32_t* last, bool descending) {
   constexpr ItemLess less = ArrayItemComparators[Code];
+  if constexpr (Code == 1) last = SetNaNsAside<float>(first, last);
+  if constexpr (Code == 7) last = SetNaNsAside<double>(first, last);
   if (descending) {
     std::sort(first, last, [](uint32_t a, uint32_t b) { return less(b, a); });
   } else {

@@ -1,5 +1,6 @@
 // SORT, REVERSE SORT, REVERSE and SWAP: they permute the item-pointer table
 // and leave every item's bytes where they were.
+#include <cstdlib>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -193,6 +194,19 @@ TEST(ItemComparators, SortsWithManyNaNsStayInsideTheRange) {
     Call("SORT ARRAY", "HLL", array, {100, 2899});
     Call("REVERSE SORT ARRAY", "H", array);
     auto after = EntriesWithItems(array);
+    // Descending with the NaNs set aside at the end: no pair out of order.
+    bool seenNaN = false;
+    double previous = 1e300;
+    for (const auto& entry : after) {
+      double v = std::strtod(entry.second.c_str(), nullptr);
+      if (v != v) {
+        seenNaN = true;
+        continue;
+      }
+      EXPECT_FALSE(seenNaN) << code << ": a number after a NaN";
+      EXPECT_LE(v, previous) << code;
+      previous = v;
+    }
     std::sort(before.begin(), before.end());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before) << code;
