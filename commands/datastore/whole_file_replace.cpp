@@ -36,7 +36,13 @@ bool ReplaceFileWhole(const char* path, const std::string& bytes, FileChunkWrite
   if (file == INVALID_HANDLE_VALUE) return false;
   bool written = WriteAll(file, bytes, write);
   bool closed = CloseHandle(file) != FALSE;
-  if (written && closed && MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) return true;
+  // An existing file is replaced in place of itself, keeping its permissions
+  // (a save file readable only by its owner stays so).
+  bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (written && closed &&
+      (exists ? ReplaceFileA(path, temporary.c_str(), nullptr, 0, nullptr, nullptr) != FALSE
+              : MoveFileExA(temporary.c_str(), path, 0) != FALSE))
+    return true;
   DeleteFileA(temporary.c_str());
   return false;
 }

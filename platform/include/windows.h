@@ -101,6 +101,11 @@ BOOL WINAPI CloseHandle(HANDLE object);
 BOOL WINAPI DeleteFileA(LPCSTR path);
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 #define MOVEFILE_REPLACE_EXISTING 0x1u
+// Puts replacement in the place of an existing file, which keeps its
+// permissions; a link is followed, so the file it names is replaced. No
+// backup is made (backup must be null).
+BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,
+                         LPVOID reserved);
 // FILE_ATTRIBUTE_READONLY for a file without any write permission bit (the
 // attribute, not the caller's rights); INVALID_FILE_ATTRIBUTES when missing.
 DWORD WINAPI GetFileAttributesA(LPCSTR path);

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 
 #include <platform_paths.h>
@@ -164,4 +166,27 @@ extern "C" DWORD WINAPI GetFileAttributesA(LPCSTR path) {
   DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
   if ((st.st_mode & 0222) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
   return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+extern "C" BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD, LPVOID, LPVOID) {
+  if (!replaced || !replacement || backup) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string target = platform::NativePath(replaced), source = platform::NativePath(replacement);
+  char resolved[PATH_MAX];
+  if (!realpath(target.c_str(), resolved)) {
+    SetLastError(ErrorFromErrno(errno));
+    return FALSE;
+  }
+  struct stat st;
+  if (stat(resolved, &st) != 0 || !S_ISREG(st.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (chmod(source.c_str(), st.st_mode & 07777) != 0 || std::rename(source.c_str(), resolved) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
 }

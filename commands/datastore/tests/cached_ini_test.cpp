@@ -219,4 +219,19 @@ TEST_F(CachedIniTest, ATemporaryNameInUseIsNotOverwritten) {
   EXPECT_EQ(ReadFile(file_), "x\n");
 }
 
+TEST_F(CachedIniTest, AWriteKeepsTheFilesPermissionsAndItsLink) {
+  namespace fs = std::filesystem;
+  WriteFile(file_, "[s]\nk=old\n");
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(ReplaceFileWhole(file_.c_str(), "[s]\nk=new\n\n"));
+  EXPECT_EQ(fs::status(file_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+      << "a save file readable only by its owner stays so";
+
+  std::string link = Path("link.ini");
+  fs::create_symlink(file_, link);
+  EXPECT_TRUE(ReplaceFileWhole(link.c_str(), "[s]\nk=through the link\n\n"));
+  EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+  EXPECT_EQ(ReadFile(file_), "[s]\nk=through the link\n\n");
+}
+
 }  // namespace
