@@ -11,13 +11,6 @@ namespace {
 
 using namespace fixture;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string Body(const ConversionRun& run) {
-  EXPECT_EQ(run.result, 0);
-  return run.text.size() >= std::string(kXHeader).size() ? run.text.substr(std::string(kXHeader).size()) : "";
-}
-
 Chunk PlainObject(const std::string& name) { return Object(name, {TriMesh({Vertices({{1, 2, 3}})})}); }
 
 TEST(ThreedsChunks, FilesThatAreNotScenesAreRefusedWithoutOutput) {

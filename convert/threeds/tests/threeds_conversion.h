@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "threeds_fixture.h"
 
 struct ConversionRun {
@@ -18,3 +20,13 @@ ConversionRun ConvertBytes(const fixture::Bytes& bytes);
 ConversionRun ConvertFile(const std::string& sourcePath);
 // The .x header every written text starts with.
 extern const char kXHeader[];
+
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The .x text after its header, from a conversion that must have succeeded.
+inline std::string Body(const ConversionRun& run) {
+  EXPECT_EQ(run.result, 0);
+  const std::string header = kXHeader;
+  EXPECT_EQ(run.text.compare(0, header.size(), header), 0) << run.text;
+  return run.text.size() >= header.size() ? run.text.substr(header.size()) : "";
+}

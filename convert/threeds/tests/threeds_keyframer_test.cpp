@@ -11,13 +11,6 @@ namespace {
 
 using namespace fixture;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string Body(const ConversionRun& run) {
-  EXPECT_EQ(run.result, 0);
-  return run.text.size() >= std::string(kXHeader).size() ? run.text.substr(std::string(kXHeader).size()) : "";
-}
-
 // The AnimationSet text, or empty.
 std::string AnimationSet(const ConversionRun& run) {
   size_t at = run.text.find("AnimationSet ");

@@ -10,14 +10,6 @@ namespace {
 
 using namespace fixture;
 
-std::string Body(const ConversionRun& run) {
-  EXPECT_EQ(run.result, 0);
-  EXPECT_EQ(run.text.compare(0, std::string(kXHeader).size(), kXHeader), 0) << run.text;
-  return run.text.substr(std::string(kXHeader).size());
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 Chunk RedMaterial() {
   return Chunk(0xAFFF)
       .Add(Chunk(0xA000).Text("Red"))
