@@ -29,6 +29,8 @@ bool Convert(const char* path, unsigned char** block, uint32_t* size) {
     // No exception may reach the runtime; a model too large to hold is a
     // failed conversion.
     made = false;
+  } catch (...) {
+    made = false;  // nor may a fault of a reader
   }
   if (!made) {
     FreeKvxBlock(built);

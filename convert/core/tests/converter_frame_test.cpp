@@ -108,15 +108,17 @@ TEST_F(ConverterFrame, RejectedFileLeavesOutParametersAndSetupLibraryUnloaded) {
   EXPECT_EQ(releases_(), releases + 1);                      // the partial model was released
 }
 
-TEST_F(ConverterFrame, ModelTheWriterRefusesFailsTheConversionCleanly) {
-  unsigned char* block = nullptr;
-  uint32_t size = 77;
-  int releases = releases_();
-  EXPECT_FALSE(convert_("models/unwritable", &block, &size));
-  EXPECT_EQ(block, nullptr);
-  EXPECT_EQ(size, 77u);
-  EXPECT_EQ(releases_(), releases + 1);
-  EXPECT_EQ(platform::ModuleLoadCount(kSetup), 0u);
+TEST_F(ConverterFrame, ModelTheWriterRefusesOrAReaderFaultFailsTheConversionCleanly) {
+  for (const char* model : {"models/unwritable", "models/throws"}) {
+    unsigned char* block = nullptr;
+    uint32_t size = 77;
+    int releases = releases_();
+    EXPECT_FALSE(convert_(model, &block, &size)) << model << ": no exception reaches the runtime";
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(size, 77u);
+    EXPECT_EQ(releases_(), releases + 1) << model;
+    EXPECT_EQ(platform::ModuleLoadCount(kSetup), 0u);
+  }
 }
 
 TEST_F(ConverterFrame, TwoConversionsLoadAndUnloadTheSetupLibraryTwice) {

@@ -4,8 +4,10 @@
 //   ".../datafolder"  a root frame named after the prepared data folder
 //   ".../device"      a mesh whose normals come from the borrowed device
 //   ".../unwritable"  a model the writer refuses (keys counted, none held)
+//   ".../throws"      the reader throws after making part of a model
 //   ".../<name>"      a root frame named <name>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include <convert/converter_frame.h>
@@ -27,6 +29,7 @@ bool LoadTestModel(const char* path) {
   SetCurrentObject(object);
   object->rootFrame = new KvxFrame;
   if (name == "reject") return false;
+  if (name == "throws") throw std::runtime_error("reader fault");
   if (name == "datafolder") {
     bool prepared = PrepareDataFolder();
     SetKvxName(object->rootFrame->name, DataFolder());
