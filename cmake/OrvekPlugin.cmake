@@ -52,6 +52,7 @@ function(orvek_test)
   cmake_parse_arguments(ARG "" "TARGET" "SOURCES;LINK" ${ARGN})
   add_executable(${ARG_TARGET} ${ARG_SOURCES})
   target_link_libraries(${ARG_TARGET} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main)
+  target_include_directories(${ARG_TARGET} PRIVATE ${ORVEK_SOURCE_DIR}/tests/support)
   target_compile_definitions(${ARG_TARGET} PRIVATE
     ORVEK_TESTDATA_DIR="${ORVEK_TESTDATA_DIR}" ORVEK_BIN_DIR="${ORVEK_BIN_DIR}")
   gtest_discover_tests(${ARG_TARGET} WORKING_DIRECTORY ${ORVEK_BIN_DIR}

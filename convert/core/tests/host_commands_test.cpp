@@ -5,36 +5,20 @@
 #include <filesystem>
 #include <string>
 
+#include "orvek_host_run.h"
+
 namespace {
-
-struct HostRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-HostRun RunHost(const std::string& arguments) {
-  std::string command = std::string(ORVEK_BIN_DIR) + "/orvek-host " + arguments + " 2>&1";
-  HostRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 const std::string kConverter = std::string(ORVEK_BIN_DIR) + "/CoreTestConverter.dll";
 
 TEST(HostCommands, ConvertWritesTheBlockAndDumpPrintsItsTree) {
   std::string out = std::string(ORVEK_BIN_DIR) + "/host-commands-test.kvx";
   std::filesystem::remove(out);
-  HostRun convert = RunHost("convert " + kConverter + " models/device " + out);
+  HostRun convert = RunOrvekHost("convert " + kConverter + " models/device " + out);
   ASSERT_EQ(convert.exitCode, 0) << convert.output;
   ASSERT_TRUE(std::filesystem::exists(out));
 
-  HostRun dump = RunHost("dump " + out);
+  HostRun dump = RunOrvekHost("dump " + out);
   ASSERT_EQ(dump.exitCode, 0) << dump.output;
   EXPECT_NE(dump.output.find("frame \"device\""), std::string::npos) << dump.output;
   EXPECT_NE(dump.output.find("matrix [1 0 0 0] [0 1 0 0] [0 0 1 0] [0 0 0 1]"), std::string::npos) << dump.output;
@@ -49,9 +33,9 @@ TEST(HostCommands, DataFolderIsTheFolderOfTheOutput) {
   std::filesystem::path folder = std::filesystem::path(ORVEK_BIN_DIR) / "host-commands-out";
   std::filesystem::create_directories(folder);
   std::string out = (folder / "model.kvx").string();
-  HostRun convert = RunHost("convert " + kConverter + " models/datafolder " + out);
+  HostRun convert = RunOrvekHost("convert " + kConverter + " models/datafolder " + out);
   ASSERT_EQ(convert.exitCode, 0) << convert.output;
-  HostRun dump = RunHost("dump " + out);
+  HostRun dump = RunOrvekHost("dump " + out);
   EXPECT_NE(dump.output.find("frame \"" + folder.string() + "\\\""), std::string::npos) << dump.output;
   std::filesystem::remove_all(folder);
 }
@@ -59,12 +43,12 @@ TEST(HostCommands, DataFolderIsTheFolderOfTheOutput) {
 TEST(HostCommands, FailedConversionIsAClearErrorAndNonZeroExit) {
   std::string out = std::string(ORVEK_BIN_DIR) + "/host-commands-reject.kvx";
   std::filesystem::remove(out);
-  HostRun convert = RunHost("convert " + kConverter + " models/reject " + out);
+  HostRun convert = RunOrvekHost("convert " + kConverter + " models/reject " + out);
   EXPECT_EQ(convert.exitCode, 1);
   EXPECT_NE(convert.output.find("could not convert 'models/reject'"), std::string::npos) << convert.output;
   EXPECT_FALSE(std::filesystem::exists(out));
 
-  HostRun missing = RunHost("convert NoSuchConverter.dll x " + out);
+  HostRun missing = RunOrvekHost("convert NoSuchConverter.dll x " + out);
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.output.find("cannot load converter"), std::string::npos) << missing.output;
 }
@@ -75,10 +59,10 @@ TEST(HostCommands, DumpRefusesWhatIsNoBlock) {
   ASSERT_NE(file, nullptr);
   std::fputs("xof 0303txt 0032\n", file);
   std::fclose(file);
-  HostRun dump = RunHost("dump " + path);
+  HostRun dump = RunOrvekHost("dump " + path);
   EXPECT_EQ(dump.exitCode, 1);
   EXPECT_NE(dump.output.find("no readable KVX block"), std::string::npos) << dump.output;
-  EXPECT_EQ(RunHost("dump " + path + ".missing").exitCode, 1);
+  EXPECT_EQ(RunOrvekHost("dump " + path + ".missing").exitCode, 1);
   std::filesystem::remove(path);
 }
 

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include "md3_model_folder.h"
+#include "orvek_host_run.h"
 
 namespace {
 
@@ -33,16 +34,6 @@ std::unique_ptr<KvxObject> Parse(const runtime::ConversionResult& result) {
   KvxObject* object = nullptr;
   if (!ParseKvxBlock(result.block.data(), result.block.size(), &object)) return nullptr;
   return std::unique_ptr<KvxObject>(object);
-}
-
-// Runs orvek-host with the arguments; its exit status.
-int RunHost(const std::string& arguments, std::string& output) {
-  const std::string command = std::string(ORVEK_BIN_DIR) + "/orvek-host " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  return pclose(pipe);
 }
 
 TEST(Mirrowen, ExportsConvertAndFreeButNoPassCoreData) {
@@ -106,8 +97,8 @@ TEST(Mirrowen, OrvekHostConvertWritesTheBlock) {
   REQUIRE_TESTDATA();
   ScratchFolder scratch;
   const std::string out = scratch.Path("sarge.kvx");
-  std::string output;
-  EXPECT_EQ(RunHost("convert " + std::string(kMirrowen) + " " + TestData("md3/sarge.md3") + " " + out, output), 0) << output;
+  const HostRun converted = RunOrvekHost("convert " + std::string(kMirrowen) + " " + TestData("md3/sarge.md3") + " " + out);
+  EXPECT_EQ(converted.status, 0) << converted.output;
   ASSERT_TRUE(std::filesystem::exists(out));
   std::ifstream in(out, std::ios::binary);
   const std::vector<unsigned char> block(std::istreambuf_iterator<char>(in), {});
@@ -117,8 +108,7 @@ TEST(Mirrowen, OrvekHostConvertWritesTheBlock) {
   EXPECT_STREQ(object->rootFrame->name, "l_legs");
 
   const std::string refused = scratch.Path("refused.kvx");
-  output.clear();
-  EXPECT_NE(RunHost("convert " + std::string(kMirrowen) + " " + TestData("negative/quake1_w_axe.mdl") + " " + refused, output), 0);
+  EXPECT_NE(RunOrvekHost("convert " + std::string(kMirrowen) + " " + TestData("negative/quake1_w_axe.mdl") + " " + refused).status, 0);
   EXPECT_FALSE(std::filesystem::exists(refused));
 }
 

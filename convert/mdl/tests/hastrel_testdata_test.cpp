@@ -12,6 +12,7 @@
 #include "bmp_file.h"
 #include "hastrel_library.h"
 #include "mdl_texture_sampling.h"
+#include "orvek_host_run.h"
 
 namespace {
 
@@ -99,16 +100,6 @@ TEST_F(HastrelTestData, EveryStudioModelConvertsAndWritesItsTextures) {
   EXPECT_GE(converted, 12);
 }
 
-// Runs orvek-host with the arguments; its exit status.
-int RunHost(const std::string& arguments, std::string& output) {
-  const std::string command = std::string(ORVEK_BIN_DIR) + "/orvek-host " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  return pclose(pipe);
-}
-
 // The command line converts each studio model and dumps what it holds; the
 // other files are refused with exit status 1, never a crash.
 TEST_F(HastrelTestData, TheCommandLineConvertsAndDumpsEveryStudioModel) {
@@ -117,12 +108,13 @@ TEST_F(HastrelTestData, TheCommandLineConvertsAndDumpsEveryStudioModel) {
     const std::vector<uint8_t> bytes = ReadAll(path);
     const bool studioModel = bytes.size() > 212 && std::memcmp(bytes.data(), "IDST", 4) == 0 && HeaderWord(bytes, 204) > 0;
     const std::string out = (folder_ / (path.filename().string() + ".kvx")).string();
-    std::string output;
-    const int status = RunHost("convert " + std::string(ORVEK_BIN_DIR) + "/Hastrel.dll '" + path.string() + "' '" + out + "'", output);
-    ASSERT_EQ(studioModel ? 0 : 1 << 8, status) << output;
+    const HostRun convert =
+        RunOrvekHost("convert " + std::string(ORVEK_BIN_DIR) + "/Hastrel.dll '" + path.string() + "' '" + out + "'");
+    ASSERT_EQ(studioModel ? 0 : 1 << 8, convert.status) << convert.output;
     if (!studioModel) continue;
-    std::string dump;
-    ASSERT_EQ(0, RunHost("dump '" + out + "'", dump)) << dump;
+    const HostRun dumped = RunOrvekHost("dump '" + out + "'");
+    const std::string& dump = dumped.output;
+    ASSERT_EQ(0, dumped.status) << dump;
     EXPECT_NE(std::string::npos, dump.find("mesh fvf 0x112")) << dump;
     EXPECT_NE(std::string::npos, dump.find("texture \"")) << dump;
     EXPECT_NE(std::string::npos, dump.find("bones " + std::to_string(HeaderWord(bytes, 140)))) << dump;

@@ -18,6 +18,7 @@
 
 #include "threeds_conversion.h"
 #include "threeds_fixture.h"
+#include "orvek_host_run.h"
 
 namespace {
 
@@ -173,17 +174,6 @@ TEST_F(CalbrinLibrary, FreeOfNothingIsHarmless) {
   EXPECT_TRUE(ConvertToCopy(WriteFile("scene.3ds", SmallScene()), &block));
 }
 
-// Runs orvek-host with the arguments; its exit status, with its output.
-int RunHost(const std::string& arguments, std::string* output) {
-  const std::string command = std::string(ORVEK_BIN_DIR) + "/orvek-host " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char piece[4096];
-  size_t got;
-  while ((got = std::fread(piece, 1, sizeof piece, pipe)) > 0) output->append(piece, got);
-  return pclose(pipe);
-}
-
 TEST(CalbrinHost, EveryRealSceneConvertsAndDumps) {
   fs::path scenes = fs::path(ORVEK_TESTDATA_DIR) / "3ds";
   if (!fs::is_directory(scenes)) GTEST_SKIP() << "no shared 3DS scenes at " << scenes;
@@ -195,12 +185,12 @@ TEST(CalbrinHost, EveryRealSceneConvertsAndDumps) {
     if (entry.path().extension() == ".png") continue;
     SCOPED_TRACE(entry.path().filename().string());
     fs::path out = folder / (entry.path().stem().string() + ".kvx");
-    std::string output;
-    ASSERT_EQ(RunHost("convert " + converter + " '" + entry.path().string() + "' '" + out.string() + "'", &output), 0)
-        << output;
+    const HostRun run = RunOrvekHost("convert " + converter + " '" + entry.path().string() + "' '" + out.string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_FALSE(fs::exists(folder / "kvxtemp.x"));
-    std::string dump;
-    ASSERT_EQ(RunHost("dump '" + out.string() + "'", &dump), 0) << dump;
+    const HostRun dumped = RunOrvekHost("dump '" + out.string() + "'");
+    const std::string& dump = dumped.output;
+    ASSERT_EQ(dumped.status, 0) << dump;
     // The dump holds what the .x text of the same scene holds.
     ConversionRun text = ConvertFile(entry.path().string());
     ASSERT_EQ(text.result, 0);
