@@ -1,4 +1,5 @@
 #include <runtime/array_blocks.h>
+#include <runtime/script.h>
 
 #include <cerrno>
 #include <charconv>
@@ -42,13 +43,6 @@ uint32_t ReadWord(const unsigned char* at) {
   uint32_t word;
   std::memcpy(&word, at, sizeof word);
   return word;
-}
-
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
 }
 
 bool ParseInteger(const std::string& text, long long low, long long high, long long* out) {
@@ -246,7 +240,7 @@ bool SetArrayItem(uint32_t array, uint32_t i, const std::string& rawLiteral, std
     *error = "no item " + std::to_string(i);
     return false;
   }
-  std::string literal = Trim(rawLiteral);
+  std::string literal = TrimScriptText(rawLiteral);
   long long integer = 0;
   unsigned long long word = 0;
   double real = 0;

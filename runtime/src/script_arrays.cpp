@@ -19,8 +19,6 @@
 namespace runtime {
 namespace {
 
-std::string Trim(const std::string& s) { return TrimScriptText(s); }
-
 bool IsName(const std::string& name) {
   if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
   for (char c : name)
@@ -41,7 +39,7 @@ bool ParseCount(const std::string& text, long long high, long long* out) {
 
 // "name()" -> name, or "" when the text is not that form.
 std::string VariableName(const std::string& text) {
-  std::string t = Trim(text);
+  std::string t = TrimScriptText(text);
   if (t.size() < 3 || t.compare(t.size() - 2, 2, "()") != 0) return "";
   std::string name = t.substr(0, t.size() - 2);
   return IsName(name) ? name : "";
@@ -55,26 +53,26 @@ bool Dim(ScriptState& state, const std::string& rest, std::string* error) {
     *error = "usage: " + usage;
     return false;
   }
-  std::string name = Trim(rest.substr(0, open));
+  std::string name = TrimScriptText(rest.substr(0, open));
   if (!IsName(name)) {
     *error = "not an array name: " + name;
     return false;
   }
   long long count = 0;
-  if (!ParseCount(Trim(rest.substr(open + 1, close - open - 1)), 0x0FFFFFFF, &count)) {
+  if (!ParseCount(TrimScriptText(rest.substr(open + 1, close - open - 1)), 0x0FFFFFFF, &count)) {
     *error = "not an item count: " + rest.substr(open + 1, close - open - 1);
     return false;
   }
-  std::string after = Trim(rest.substr(close + 1));
+  std::string after = TrimScriptText(rest.substr(close + 1));
   size_t equals = after.find('=');
-  std::string typePart = Trim(after.substr(0, equals));
+  std::string typePart = TrimScriptText(after.substr(0, equals));
   if (typePart.compare(0, 4, "TYPE") != 0 || typePart.size() < 5 || !std::isspace(static_cast<unsigned char>(typePart[4]))) {
     *error = "usage: " + usage;
     return false;
   }
   long long code = 0;
-  if (!ParseCount(Trim(typePart.substr(4)), kArrayElementCodes - 1, &code)) {
-    *error = "not an element type code (0 to 9): " + Trim(typePart.substr(4));
+  if (!ParseCount(TrimScriptText(typePart.substr(4)), kArrayElementCodes - 1, &code)) {
+    *error = "not an element type code (0 to 9): " + TrimScriptText(typePart.substr(4));
     return false;
   }
   std::vector<std::string> values;
