@@ -1,0 +1,69 @@
+#include "ratio_table.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double NanosecondsPerIteration(const benchmark::BenchmarkReporter::Run& run) {
+  double perUnit = 1;
+  switch (run.time_unit) {
+    case benchmark::kSecond: perUnit = 1e9; break;
+    case benchmark::kMillisecond: perUnit = 1e6; break;
+    case benchmark::kMicrosecond: perUnit = 1e3; break;
+    case benchmark::kNanosecond: perUnit = 1; break;
+  }
+  return run.GetAdjustedRealTime() * perUnit;
+}
+
+double Counter(const std::map<std::string, double>& counters, const char* name) {
+  auto it = counters.find(name);
+  return it == counters.end() ? 0 : it->second;
+}
+
+}  // namespace
+
+void RatioTable::ReportRuns(const std::vector<Run>& runs) {
+  for (const Run& run : runs) {
+    if (run.error_occurred) continue;
+    // With repetitions the median stands for the case.
+    bool median = run.run_type == Run::RT_Aggregate;
+    if (median && run.aggregate_name != "median") continue;
+    Figures& figures = runs_[run.run_name.function_name];
+    if (!median && figures.fromMedian) continue;
+    figures.fromMedian = median;
+    figures.nanoseconds = NanosecondsPerIteration(run);
+    for (const auto& [key, counter] : run.counters) figures.counters[key] = counter.value;
+  }
+  ConsoleReporter::ReportRuns(runs);
+}
+
+void RatioTable::Print() const {
+  std::printf("\n%-6s %-32s %8s %10s %10s %7s %10s %10s %10s %7s %10s\n", "kind", "model", "faces", "ours us",
+              "assimp us", "time", "ours KiB", "assimp KiB", "block KiB", "peak", "peak-block");
+  for (const auto& [name, ours] : runs_) {
+    const std::string suffix = "/ours";
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    std::string stem = name.substr(0, name.size() - suffix.size());
+    size_t slash = stem.find('/');
+    std::string kind = stem.substr(0, slash), model = slash == std::string::npos ? "" : stem.substr(slash + 1);
+    auto peer = runs_.find(stem + "/assimp");
+    double oursPeak = Counter(ours.counters, "peak") / 1024, block = Counter(ours.counters, "block") / 1024;
+    if (peer == runs_.end()) {
+      std::printf("%-6s %-32s %8s %10.1f %10s %7s %10.0f %10s %10.0f %7s %10s\n", kind.c_str(), model.c_str(), "-",
+                  ours.nanoseconds / 1e3, "-", "-", oursPeak, "-", block, "-", "-");
+      continue;
+    }
+    const Figures& other = peer->second;
+    double peerPeak = Counter(other.counters, "peak") / 1024;
+    double faces = Counter(other.counters, "faces");
+    // The last column is the peak without the block itself, against
+    // assimp's: the block is the result, the rest is the cost of making it.
+    std::printf("%-6s %-32s %8.0f %10.1f %10.1f %6.2fx %10.0f %10.0f %10.0f %6.2fx %9.2fx\n", kind.c_str(),
+                model.c_str(), faces, ours.nanoseconds / 1e3, other.nanoseconds / 1e3,
+                ours.nanoseconds / other.nanoseconds, oursPeak, peerPeak, block,
+                peerPeak > 0 ? oursPeak / peerPeak : 0, peerPeak > 0 ? (oursPeak - block) / peerPeak : 0);
+  }
+  std::fflush(stdout);
+}
