@@ -1,6 +1,6 @@
 #include "x_text_buffer.h"
 
-#include <cstdarg>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -23,17 +23,38 @@ void XTextBuffer::Append(const char* text, size_t count) {
 
 void XTextBuffer::AppendText(const char* text) { Append(text, std::strlen(text)); }
 
-void XTextBuffer::AppendFormat(const char* format, ...) {
-  char piece[512];
-  va_list args;
-  va_start(args, format);
-  int written = std::vsnprintf(piece, sizeof piece, format, args);
-  va_end(args);
-  if (written < 0 || static_cast<size_t>(written) >= sizeof piece) {
+// Numbers are formatted straight into the text: "%f" of the value widened
+// to double and "%i", without the locale and format parsing of printf. A
+// number that does not fit marks the text as overflowed, as Append does.
+void XTextBuffer::EndNumber(char* end, bool fitted) {
+  if (!fitted) {
     overflowed_ = true;
     return;
   }
-  Append(piece, static_cast<size_t>(written));
+  length_ = static_cast<size_t>(end - text_);
+  text_[length_] = '\0';
+}
+
+void XTextBuffer::AppendFloat(float value) {
+  if (overflowed_) return;
+  auto [end, failed] = std::to_chars(text_ + length_, text_ + kXTextCapacity - 1, static_cast<double>(value),
+                                     std::chars_format::fixed, 6);
+  EndNumber(end, failed == std::errc{});
+}
+
+void XTextBuffer::AppendInteger(int32_t value) {
+  if (overflowed_) return;
+  auto [end, failed] = std::to_chars(text_ + length_, text_ + kXTextCapacity - 1, value);
+  EndNumber(end, failed == std::errc{});
+}
+
+void XTextBuffer::AppendFloatRow(std::initializer_list<float> values) {
+  bool first = true;
+  for (float value : values) {
+    if (!first) AppendText(",");
+    first = false;
+    AppendFloat(value);
+  }
 }
 
 void XTextBuffer::WriteXHeader() {
@@ -63,7 +84,7 @@ void XTextBuffer::WriteFrameTransformMatrix(const D3DMATRIX& matrix) {
   if (!enabled_) return;
   AppendText("FrameTransformMatrix {\n");
   for (int i = 0; i < 16; ++i) {
-    AppendFormat("%f", static_cast<double>(matrix.m[i / 4][i % 4]));
+    AppendFloat(matrix.m[i / 4][i % 4]);
     if (i == 15) {
       AppendText(";;\n}\n");
     } else {
@@ -85,11 +106,14 @@ void XTextBuffer::BeginXMesh(const char* name) {
 
 void XTextBuffer::WriteVectorList(int32_t count, const D3DVECTOR* vectors) {
   if (!enabled_) return;
-  AppendFormat("%i", count);
+  AppendInteger(count);
   AppendText(";\n");
   for (int32_t i = 0; i < count; ++i) {
-    AppendFormat("%f;%f;%f", static_cast<double>(vectors[i].x), static_cast<double>(vectors[i].y),
-                 static_cast<double>(vectors[i].z));
+    AppendFloat(vectors[i].x);
+    AppendText(";");
+    AppendFloat(vectors[i].y);
+    AppendText(";");
+    AppendFloat(vectors[i].z);
     AppendText(i + 1 == count ? ";;\n" : ";,\n");
   }
 }
@@ -97,10 +121,15 @@ void XTextBuffer::WriteVectorList(int32_t count, const D3DVECTOR* vectors) {
 void XTextBuffer::WriteFaceList(int32_t count, const MeshFace* faces) {
   if (!enabled_) return;
   AppendText("\n");
-  AppendFormat("%i", count);
+  AppendInteger(count);
   AppendText(";\n");
   for (int32_t i = 0; i < count; ++i) {
-    AppendFormat("3;%i,%i,%i", faces[i].index[0], faces[i].index[1], faces[i].index[2]);
+    AppendText("3;");
+    AppendInteger(faces[i].index[0]);
+    AppendText(",");
+    AppendInteger(faces[i].index[1]);
+    AppendText(",");
+    AppendInteger(faces[i].index[2]);
     AppendText(i + 1 == count ? ";;\n" : ";,\n");
   }
 }
@@ -109,12 +138,12 @@ void XTextBuffer::WriteMeshMaterialList(int32_t materialCount, int32_t faceCount
                                         char* materialName) {
   if (!enabled_) return;
   AppendText("MeshMaterialList {\n");
-  AppendFormat("%i", materialCount);
+  AppendInteger(materialCount);
   AppendText(";\n");
-  AppendFormat("%i", faceCount);
+  AppendInteger(faceCount);
   AppendText(";\n");
   for (int32_t i = 0; i < faceCount; ++i) {
-    AppendFormat("%i", materialIndex);
+    AppendInteger(materialIndex);
     AppendText(i + 1 == faceCount ? ";;\n" : ",\n");
   }
   MakeXName(materialName);
@@ -135,13 +164,14 @@ void XTextBuffer::WriteXMaterial(char* materialName, float faceRed, float faceGr
   AppendText("Material ");
   AppendText(materialName);
   AppendText(" {\n");
-  AppendFormat("%f,%f,%f,%f;;\n", static_cast<double>(faceRed), static_cast<double>(faceGreen),
-               static_cast<double>(faceBlue), static_cast<double>(faceAlpha));
-  AppendFormat("%f;\n", static_cast<double>(power));
-  AppendFormat("%f,%f,%f;;\n", static_cast<double>(specularRed), static_cast<double>(specularGreen),
-               static_cast<double>(specularBlue));
-  AppendFormat("%f,%f,%f;;\n", static_cast<double>(emissiveRed), static_cast<double>(emissiveGreen),
-               static_cast<double>(emissiveBlue));
+  AppendFloatRow({faceRed, faceGreen, faceBlue, faceAlpha});
+  AppendText(";;\n");
+  AppendFloat(power);
+  AppendText(";\n");
+  AppendFloatRow({specularRed, specularGreen, specularBlue});
+  AppendText(";;\n");
+  AppendFloatRow({emissiveRed, emissiveGreen, emissiveBlue});
+  AppendText(";;\n");
   AppendText("TextureFilename {\n");
   AppendText("\"");
   AppendText(fileName);
@@ -163,13 +193,13 @@ void XTextBuffer::BeginMeshTextureCoords() {
 
 void XTextBuffer::WriteTextureCoords(int32_t count, MappingCoord* coords) {
   if (!enabled_) return;
-  AppendFormat("%i", count);
+  AppendInteger(count);
   AppendText(";\n");
   for (int32_t i = 0; i < count; ++i) {
-    AppendFormat("%f", static_cast<double>(coords[i].u));
+    AppendFloat(coords[i].u);
     AppendText(";");
     coords[i].v = -coords[i].v;
-    AppendFormat("%f", static_cast<double>(coords[i].v));
+    AppendFloat(coords[i].v);
     AppendText(";");
     AppendText(i + 1 == count ? ";\n" : ",\n");
   }

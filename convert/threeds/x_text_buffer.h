@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include <d3d9.h>
 
@@ -53,7 +54,11 @@ class XTextBuffer {
  private:
   void Append(const char* text, size_t count);
   void AppendText(const char* text);
-  void AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void AppendFloat(float value);
+  void EndNumber(char* end, bool fitted);
+  void AppendInteger(int32_t value);
+  // The values separated by ",".
+  void AppendFloatRow(std::initializer_list<float> values);
 
   char* text_;
   size_t length_ = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -150,6 +153,34 @@ TEST(XTextBuffer, NamesCannotBreakTheSyntax) {
   buffer->BeginXFrame("a b{c};d,\"e\"//f");
   buffer->BeginXMesh("m\xE9sh");
   EXPECT_EQ(Body(*buffer), "Frame a_b_c__d__e___f {\nMesh m_sh {\n");
+}
+
+// Numbers come out as C's "%f" of the value widened to double and "%i".
+TEST(XTextBuffer, NumbersAreWrittenAsPrintfWritesThem) {
+  const float floats[] = {0.0f, -0.0f, 1.0f, -12.5f, 1e-7f, -1e-7f, 4.9999995e-7f, 5e-7f, -5e-7f,
+                          0.0078125f,  // 1/128: the sixth digit ties, rounded to even
+                          0.0234375f, -0.0234375f, 0.0000005f, 1.0000005f, 2.5e-6f, 123456.789f, 16777216.0f,
+                          1e30f, -3.4028235e38f, 3.4028235e38f, 1.17549435e-38f, 1e-45f,
+                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+  const int32_t integers[] = {0, 1, -1, 9, 10, 65535, -65536, INT32_MAX, INT32_MIN};
+  auto buffer = EnabledBuffer();
+  std::string expected;
+  char piece[512];
+  for (float value : floats) {
+    D3DVECTOR v{value, -value, value * 0.5f};
+    buffer->WriteVectorList(1, &v);
+    std::snprintf(piece, sizeof piece, "1;\n%f;%f;%f;;\n", static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(v.z));
+    expected += piece;
+  }
+  for (int32_t value : integers) {
+    MeshFace face{{value, value, value}};
+    buffer->WriteFaceList(1, &face);
+    std::snprintf(piece, sizeof piece, "\n%i;\n3;%i,%i,%i;;\n", 1, value, value, value);
+    expected += piece;
+  }
+  EXPECT_EQ(Body(*buffer), expected);
 }
 
 TEST(XTextBuffer, TextBeyondCapacityIsDroppedAndReported) {
