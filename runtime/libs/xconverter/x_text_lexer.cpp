@@ -1,8 +1,8 @@
 #include "x_text_lexer.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 
 namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -41,23 +41,51 @@ XToken XTextLexer::Peek() {
   return token;
 }
 
+// strtoll's decimal form without its locale: an optional sign, digits, and
+// nothing after them.
 bool ParseXInteger(std::string_view word, int64_t* value) {
   if (word.empty() || word.size() > 20) return false;
-  std::string text(word);
-  char* end = nullptr;
-  errno = 0;
-  long long parsed = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || end != text.c_str() + text.size()) return false;
+  const char* first = word.data();
+  const char* last = first + word.size();
+  if (*first == '+') {
+    ++first;
+    if (first == last || *first == '-') return false;
+  }
+  long long parsed = 0;
+  auto [end, failed] = std::from_chars(first, last, parsed);
+  if (failed != std::errc{} || end != last) return false;
   *value = parsed;
   return true;
 }
 
+namespace {
+// Plain decimal numbers, the form the 3DS converter writes; from_chars rounds
+// them exactly as strtof does. Anything else (hex, inf, nan, a "+" sign, out
+// of range) is left to strtof itself.
+bool IsPlainDecimal(std::string_view word) {
+  for (char c : word) {
+    if ((c < '0' || c > '9') && c != '.' && c != '-' && c != 'e' && c != 'E') return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool ParseXFloat(std::string_view word, float* value) {
   if (word.empty() || word.size() > 64) return false;
-  std::string text(word);
+  if (IsPlainDecimal(word)) {
+    float parsed = 0;
+    auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), parsed);
+    if (failed == std::errc{} && end == word.data() + word.size()) {
+      *value = parsed;
+      return true;
+    }
+  }
+  char text[65];
+  std::memcpy(text, word.data(), word.size());
+  text[word.size()] = '\0';
   char* end = nullptr;
-  float parsed = std::strtof(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return false;
+  float parsed = std::strtof(text, &end);
+  if (end != text + word.size()) return false;
   *value = parsed;
   return true;
 }
