@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kMaxVertices = 0x10000;  // 16-bit indices
-
 using MaterialsByName = std::map<std::string, const XMaterialText*>;
 
 D3DMATERIAL9 ToMaterial(const XMaterialText& text) {
@@ -25,8 +23,8 @@ bool Fail(std::string* error, const std::string& what) {
   return false;
 }
 
-bool FillMaterials(const XMeshText& text, const MaterialsByName& materials, KvxMesh* mesh) {
-  if (text.materialReferences.empty()) return true;
+void FillMaterials(const XMeshText& text, const MaterialsByName& materials, KvxMesh* mesh) {
+  if (text.materialReferences.empty()) return;
   uint32_t count = static_cast<uint32_t>(text.materialReferences.size());
   mesh->multiMaterials = new KvxMultiMaterial[count]();
   mesh->multiMaterialCount = count;
@@ -44,64 +42,32 @@ bool FillMaterials(const XMeshText& text, const MaterialsByName& materials, KvxM
       SetKvxName(mesh->textures[0].name, found->second->textureFileName.c_str());
     }
   }
-  return true;
 }
 
-// Every corner of every face becomes a vertex of its own, since a corner's
-// normal belongs to its face.
-bool BuildMesh(const XMeshText& text, const MaterialsByName& materials, KvxMesh** out, std::string* error) {
-  const size_t vertexCount = text.vertices.size();
-  const size_t faceCount = text.faces.size();
-  const bool hasNormals = !text.normalFaces.empty();
-  const bool hasCoords = !text.textureCoords.empty();
-  const size_t outVertices = faceCount > 0 ? faceCount * 3 : vertexCount;
-  if (outVertices > kMaxVertices) return Fail(error, "mesh " + text.name + " has more vertices than 16-bit indices reach");
+KvxMesh* MakeMesh(const XMeshPiece& piece, const XMeshText& text, const MaterialsByName& materials) {
   auto mesh = std::make_unique<KvxMesh>();
   mesh->fvf = kXMeshFvf;
   mesh->vertexSize = sizeof(XMeshVertex);
-  mesh->vertexCount = static_cast<int32_t>(outVertices);
+  mesh->vertexCount = static_cast<int32_t>(piece.vertices.size());
   mesh->drawVertexCount = mesh->vertexCount;
   mesh->primitiveType = D3DPT_TRIANGLELIST;
-  std::unique_ptr<XMeshVertex[]> vertices(new XMeshVertex[outVertices == 0 ? 1 : outVertices]());
-  auto vertexAt = [&](uint32_t position, uint32_t normal, bool withNormal, XMeshVertex* v) {
-    const D3DVECTOR& p = text.vertices[position];
-    *v = XMeshVertex{p.x, p.y, p.z, 0, 0, 0, 0, 0};
-    if (withNormal) {
-      const D3DVECTOR& n = text.normals[normal];
-      v->nx = n.x;
-      v->ny = n.y;
-      v->nz = n.z;
-    }
-    if (hasCoords) {
-      v->u = text.textureCoords[position].u;
-      v->v = text.textureCoords[position].v;
-    }
-  };
-  if (faceCount == 0) {
-    for (uint32_t i = 0; i < vertexCount; ++i) vertexAt(i, 0, false, &vertices[i]);
-  } else {
-    mesh->indexCount = static_cast<uint32_t>(faceCount * 3);
+  const size_t bytes = piece.vertices.size() * sizeof(XMeshVertex);
+  mesh->vertices = new unsigned char[bytes == 0 ? 1 : bytes];
+  if (bytes != 0) std::memcpy(mesh->vertices, piece.vertices.data(), bytes);
+  if (!piece.indices.empty()) {
+    mesh->indexCount = static_cast<uint32_t>(piece.indices.size());
     mesh->indices = new uint16_t[mesh->indexCount];
-    mesh->drawPrimitiveCount = static_cast<int32_t>(faceCount);
-    for (size_t f = 0; f < faceCount; ++f) {
-      for (int j = 0; j < 3; ++j) {
-        uint32_t position = text.faces[f][j];
-        uint32_t normal = hasNormals ? text.normalFaces[f][j] : 0;
-        if (position >= vertexCount) return Fail(error, "mesh " + text.name + " names a vertex it does not have");
-        if (hasNormals && normal >= text.normals.size()) {
-          return Fail(error, "mesh " + text.name + " names a normal it does not have");
-        }
-        size_t corner = f * 3 + static_cast<size_t>(j);
-        vertexAt(position, normal, hasNormals, &vertices[corner]);
-        mesh->indices[corner] = static_cast<uint16_t>(corner);
-      }
-    }
+    std::memcpy(mesh->indices, piece.indices.data(), piece.indices.size() * sizeof(uint16_t));
+    mesh->drawPrimitiveCount = static_cast<int32_t>(piece.indices.size() / 3);
   }
-  mesh->vertices = new unsigned char[outVertices * sizeof(XMeshVertex) == 0 ? 1 : outVertices * sizeof(XMeshVertex)];
-  std::memcpy(mesh->vertices, vertices.get(), outVertices * sizeof(XMeshVertex));
-  if (!FillMaterials(text, materials, mesh.get())) return false;
-  *out = mesh.release();
-  return true;
+  FillMaterials(text, materials, mesh.get());
+  return mesh.release();
+}
+
+// "frame_2" for the second piece of frame's mesh, cut to fit a name.
+std::string PieceName(const std::string& frame, size_t number) {
+  std::string suffix = "_" + std::to_string(number);
+  return frame.substr(0, kKvxNameBytes - 1 - suffix.size()) + suffix;
 }
 
 // The frame and its children; *out owns them even when building fails.
@@ -110,8 +76,22 @@ bool BuildFrame(const XFrameText& text, const MaterialsByName& materials, KvxFra
   *out = frame;
   SetKvxName(frame->name, text.name.c_str());
   frame->baseMatrix = text.matrix;
-  if (text.mesh && !BuildMesh(*text.mesh, materials, &frame->mesh, error)) return false;
   KvxFrame** slot = &frame->child;
+  if (text.mesh) {
+    std::vector<XMeshPiece> pieces;
+    if (!BuildMeshPieces(*text.mesh, &pieces, error)) return false;
+    if (pieces.size() == 1) {
+      frame->mesh = MakeMesh(pieces[0], *text.mesh, materials);
+    } else {
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        KvxFrame* piece = new KvxFrame;
+        *slot = piece;
+        slot = &piece->sibling;
+        SetKvxName(piece->name, PieceName(text.name, i + 1).c_str());
+        piece->mesh = MakeMesh(pieces[i], *text.mesh, materials);
+      }
+    }
+  }
   for (const auto& child : text.children) {
     if (!BuildFrame(*child, materials, slot, error)) return false;
     slot = &(*slot)->sibling;

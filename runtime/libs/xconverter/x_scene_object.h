@@ -8,16 +8,11 @@
 
 #include <convert/kvx_records.h>
 
+#include "x_mesh_pieces.h"
 #include "x_scene.h"
 
 // Vertex layout of every mesh made here.
 inline constexpr uint32_t kXMeshFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
-struct XMeshVertex {
-  float x, y, z;
-  float nx, ny, nz;
-  float u, v;
-};
-static_assert(sizeof(XMeshVertex) == 32);
 
 // Key records of the animations: the key's frame, its value and the change
 // of the value per frame up to the next key (zero for the last key).
@@ -34,5 +29,7 @@ struct XRotationKeyRecord {
 static_assert(sizeof(XRotationKeyRecord) == kKvxRotationKeyBytes);
 
 // A new object that the caller deletes, or null with the reason in *error
-// (indices outside their lists, a mesh beyond 16-bit indices).
+// (indices outside their lists, a mesh without faces beyond the vertices a
+// mesh holds). A mesh beyond the core's limits becomes pieces: frames of
+// their own, first under the mesh's frame, each with the mesh's materials.
 KvxObject* BuildXSceneObject(const XSceneText& scene, std::string* error);

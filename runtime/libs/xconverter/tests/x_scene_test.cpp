@@ -113,6 +113,74 @@ TEST(XScene, MeshWithoutFacesKeepsItsVertices) {
   EXPECT_EQ(object->animationSet, nullptr);
 }
 
+// A strip of faces (i, i + 1, i + 2) under frame Big, with material Red and
+// a child frame.
+std::string StripSceneText(int faces) {
+  std::string text = "xof 0302txt 0032\nFrame Big {\nMesh Big {\n" + std::to_string(faces + 2) + ";\n";
+  for (int i = 0; i < faces + 2; ++i) {
+    text += std::to_string(i) + ".000000;" + std::to_string(i % 2) + ".000000;0.000000;" + (i + 1 < faces + 2 ? ",\n" : ";\n");
+  }
+  text += "\n" + std::to_string(faces) + ";\n";
+  for (int f = 0; f < faces; ++f) {
+    text += "3;" + std::to_string(f) + "," + std::to_string(f + 1) + "," + std::to_string(f + 2) + (f + 1 < faces ? ";,\n" : ";;\n");
+  }
+  text += "MeshMaterialList {\n1;\n" + std::to_string(faces) + ";\n";
+  for (int f = 0; f < faces; ++f) text += f + 1 < faces ? "0,\n" : "0;;\n";
+  text += "{Red}\n}\n}\nFrame Child {\n}\n}\n"
+          "Material Red {\n1.000000,0.000000,0.000000,1.000000;;\n30.000000;\n1.000000,1.000000,1.000000;;\n"
+          "0.000000,0.000000,0.000000;;\nTextureFilename {\n\"wall.bmp\";\n}\n}\n";
+  return text;
+}
+
+TEST(XScene, MeshBeyondTheLimitsBecomesPieceFramesUnderItsFrame) {
+  std::string error;
+  std::unique_ptr<KvxObject> object = Build(StripSceneText(21846), &error);
+  ASSERT_NE(object, nullptr) << error;
+  const KvxFrame* big = object->rootFrame;
+  EXPECT_STREQ(big->name, "Big");
+  EXPECT_EQ(big->mesh, nullptr);
+  const KvxFrame* first = big->child;
+  ASSERT_NE(first, nullptr);
+  const KvxFrame* second = first->sibling;
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second->sibling, nullptr);
+  EXPECT_STREQ(second->sibling->name, "Child");
+  EXPECT_EQ(second->sibling->mesh, nullptr);
+  const struct {
+    const KvxFrame* frame;
+    const char* name;
+    int32_t faces;
+    int32_t vertices;
+  } pieces[] = {{first, "Big_1", 21845, 21847}, {second, "Big_2", 1, 3}};
+  for (const auto& piece : pieces) {
+    SCOPED_TRACE(piece.name);
+    EXPECT_STREQ(piece.frame->name, piece.name);
+    EXPECT_EQ(piece.frame->child, nullptr);
+    const KvxMesh* mesh = piece.frame->mesh;
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->drawPrimitiveCount, piece.faces);
+    EXPECT_EQ(mesh->indexCount, static_cast<uint32_t>(piece.faces) * 3);
+    EXPECT_EQ(mesh->vertexCount, piece.vertices);
+    ASSERT_EQ(mesh->multiMaterialCount, 1u);
+    EXPECT_STREQ(mesh->multiMaterials[0].name, "Red");
+    EXPECT_FLOAT_EQ(mesh->material.Diffuse.r, 1);
+    ASSERT_EQ(mesh->textureCount, 1u);
+    EXPECT_STREQ(mesh->textures[0].name, "wall.bmp");
+  }
+  // The second piece holds the last face, numbered in its own vertices.
+  XMeshVertex last[3];
+  std::memcpy(last, second->mesh->vertices, sizeof last);
+  EXPECT_FLOAT_EQ(last[second->mesh->indices[0]].x, 21845);
+  EXPECT_FLOAT_EQ(last[second->mesh->indices[2]].x, 21847);
+
+  // At the limit the mesh stays its frame's own.
+  object = Build(StripSceneText(21845), &error);
+  ASSERT_NE(object, nullptr) << error;
+  ASSERT_NE(object->rootFrame->mesh, nullptr);
+  EXPECT_EQ(object->rootFrame->mesh->indexCount, 65535u);
+  EXPECT_STREQ(object->rootFrame->child->name, "Child");
+}
+
 TEST(XScene, TextOutOfFormIsRefused) {
   struct Case {
     const char* what;
