@@ -14,6 +14,10 @@ void ResetProcLookupCounts();
 // Number of LoadLibraryA attempts with exactly this name, whether found or not.
 size_t LoadAttemptCount(const std::string& name);
 
+// Times LoadLibraryA searched the file system for a library file; a name
+// whose module is already loaded costs none.
+size_t LibrarySearchCount();
+
 // Successful LoadLibraryA calls that returned the module with this file name
 // (its base name, such as "OrvekSetupDebug.dll").
 size_t ModuleOpenCount(const std::string& baseName);

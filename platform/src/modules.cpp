@@ -33,6 +33,7 @@ struct ModuleTable {
   std::map<std::string, size_t> lookups;
   std::map<std::string, size_t> attempts;
   std::map<std::string, size_t> opens;
+  size_t searches = 0;  // file-system searches for a library file
   std::vector<std::string> hidden;  // base names LoadLibraryA acts as if missing (tests)
   std::vector<std::string> released;
 };
@@ -68,14 +69,37 @@ std::string FindInFolder(const std::string& folder, const std::string& name) {
   return found;
 }
 
-std::string ResolveLibrary(std::string name) {
+// The file name LoadLibraryA looks for: ".dll" added to a name without an
+// extension, a trailing dot meaning "no extension, add none".
+std::string WithExtension(std::string name) {
   size_t slash = name.rfind('/');
   std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
   if (!file.empty() && file.back() == '.') {
-    name.pop_back();  // a trailing dot means "no extension, add none"
+    name.pop_back();
   } else if (file.find('.') == std::string::npos) {
     name += ".dll";
   }
+  return name;
+}
+
+bool IsHidden(const std::string& baseName) {
+  for (const std::string& hidden : Table().hidden)
+    if (strcasecmp(baseName.c_str(), hidden.c_str()) == 0) return true;
+  return false;
+}
+
+// As on Windows, a name without a folder whose module is already loaded is
+// that module, wherever it was found: no search.
+Module* LoadedByName(const std::string& name) {
+  if (name.find('/') != std::string::npos || IsHidden(name)) return nullptr;
+  for (Module& m : Table().modules)
+    if (strcasecmp(m.baseName.c_str(), name.c_str()) == 0) return &m;
+  return nullptr;
+}
+
+std::string ResolveLibrary(const std::string& name) {
+  ++Table().searches;
+  size_t slash = name.rfind('/');
   if (slash != std::string::npos) {
     return FindInFolder(name.substr(0, slash + 1), name.substr(slash + 1));
   }
@@ -118,11 +142,14 @@ extern "C" HMODULE WINAPI LoadLibraryA(LPCSTR name) {
   }
   ModuleTable& table = Table();
   ++table.attempts[name];
-  std::string native = platform::NativePath(name);
-  std::string path = ResolveLibrary(native);
-  for (const std::string& hidden : table.hidden) {
-    if (!path.empty() && strcasecmp(BaseName(path).c_str(), hidden.c_str()) == 0) path.clear();
+  std::string native = WithExtension(platform::NativePath(name));
+  if (Module* loaded = LoadedByName(native)) {
+    ++loaded->refs;
+    ++table.opens[loaded->baseName];
+    return AsHandle(loaded->handle);
   }
+  std::string path = ResolveLibrary(native);
+  if (!path.empty() && IsHidden(BaseName(path))) path.clear();
   if (path.empty()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
@@ -232,6 +259,8 @@ size_t LoadAttemptCount(const std::string& name) {
   auto it = Table().attempts.find(name);
   return it == Table().attempts.end() ? 0 : it->second;
 }
+
+size_t LibrarySearchCount() { return Table().searches; }
 
 size_t ModuleOpenCount(const std::string& baseName) {
   auto it = Table().opens.find(baseName);

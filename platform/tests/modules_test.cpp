@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
@@ -79,6 +80,46 @@ TEST(Modules, SearchesTheCurrentFolderThenPath) {
   setenv("PATH", oldPath.c_str(), 1);
   SetCurrentDirectoryA(saved);
   fs::remove_all(root);
+}
+
+// The runtime keeps its libraries loaded, so a plug-in's load of one by name
+// must find the loaded module without looking at any folder.
+TEST(Modules, ANameWhoseModuleIsLoadedIsThatModuleWithoutASearch) {
+  HMODULE held = LoadLibraryA("Tessary.dll");
+  ASSERT_NE(held, nullptr);
+  const size_t searches = platform::LibrarySearchCount();
+  const struct {
+    const char* name;
+    const char* what;
+  } names[] = {
+      {"Tessary.dll", "the same name"},
+      {"Tessary", "without the extension"},
+      {"TESSARY.DLL", "in other case"},
+      {"Tessary.dll.", "with the trailing dot"},
+  };
+  for (const auto& n : names) {
+    EXPECT_EQ(LoadLibraryA(n.name), held) << n.what;
+    EXPECT_EQ(platform::LibrarySearchCount(), searches) << n.what;
+  }
+  EXPECT_EQ(platform::ModuleLoadCount("Tessary.dll"), 1u + std::size(names)) << "each load is one reference";
+  for (size_t i = 0; i < std::size(names); ++i) EXPECT_TRUE(FreeLibrary(held));
+
+  // A folder in the name is found by its path, and a hidden library stays
+  // missing even while it is loaded.
+  std::string path = std::string(ORVEK_BIN_DIR) + "/Tessary.dll";
+  EXPECT_EQ(LoadLibraryA(path.c_str()), held);
+  EXPECT_EQ(platform::LibrarySearchCount(), searches + 1);
+  FreeLibrary(held);
+  platform::SetLibraryHidden("tessary.dll", true);
+  EXPECT_EQ(LoadLibraryA("Tessary.dll"), nullptr);
+  platform::SetLibraryHidden("tessary.dll", false);
+
+  EXPECT_TRUE(FreeLibrary(held));
+  EXPECT_EQ(platform::ModuleLoadCount("Tessary.dll"), 0u);
+  HMODULE again = LoadLibraryA("Tessary.dll");  // not loaded any more: searched again
+  EXPECT_NE(again, nullptr);
+  EXPECT_EQ(platform::LibrarySearchCount(), searches + 3);
+  FreeLibrary(again);
 }
 
 TEST(Modules, BadArgumentsAreRefused) {
