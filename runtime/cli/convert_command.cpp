@@ -23,19 +23,25 @@ int ConvertModel(const std::vector<std::string>& args) {
   std::error_code error;
   std::filesystem::path folder = std::filesystem::absolute(args[2], error).parent_path();
   runtime::SetDataFolderPath(error ? nullptr : folder.string().c_str());
-  runtime::ConversionResult result = runtime::ConvertWithLibrary(args[0], args[1]);
+  // Written straight from the converter's block, while it still holds it.
+  bool written = false;
+  uint32_t bytes = 0;
+  runtime::ConversionResult result =
+      runtime::ConvertWithLibrary(args[0], args[1], [&](const unsigned char* block, uint32_t size) {
+        bytes = size;
+        FILE* out = PathFopen(args[2].c_str(), "wb");
+        written = out && (size == 0 || std::fwrite(block, 1, size, out) == size);
+        if (out) written = std::fclose(out) == 0 && written;
+      });
   if (!result.converted) {
     std::fprintf(stderr, "orvek-host: %s\n", result.error.c_str());
     return 1;
   }
-  FILE* out = PathFopen(args[2].c_str(), "wb");
-  bool written = out && std::fwrite(result.block.data(), 1, result.block.size(), out) == result.block.size();
-  if (out) written = std::fclose(out) == 0 && written;
   if (!written) {
     std::fprintf(stderr, "orvek-host: cannot write '%s'\n", args[2].c_str());
     return 1;
   }
-  std::printf("%s: %zu bytes\n", args[2].c_str(), result.block.size());
+  std::printf("%s: %u bytes\n", args[2].c_str(), static_cast<unsigned>(bytes));
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <runtime/held_libraries.h>
 #include <runtime/host_commands.h>
 
 namespace runtime {
@@ -28,7 +29,13 @@ int main(int argc, char** argv) {
   auto& commands = runtime::Commands();
   if (argc >= 2) {
     auto it = commands.find(argv[1]);
-    if (it != commands.end()) return it->second.command(std::vector<std::string>(argv + 2, argv + argc));
+    if (it != commands.end()) {
+      // As the runtime does; a plug-in that needs a missing one fails there.
+      runtime::HoldRuntimeLibraries();
+      int status = it->second.command(std::vector<std::string>(argv + 2, argv + argc));
+      runtime::ReleaseRuntimeLibraries();
+      return status;
+    }
     std::fprintf(stderr, "orvek-host: unknown command '%s'\n", argv[1]);
   }
   std::fprintf(stderr, "usage:\n");

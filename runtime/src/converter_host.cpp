@@ -1,6 +1,7 @@
 #include <runtime/converter_host.h>
 
 #include <cstdint>
+#include <utility>
 
 #include <host/converter_interface.h>
 #include <runtime/core_block.h>
@@ -9,6 +10,15 @@
 namespace runtime {
 
 ConversionResult ConvertWithLibrary(const std::string& converter, const std::string& model) {
+  ConversionResult copied;
+  ConversionResult result = ConvertWithLibrary(converter, model, [&](const unsigned char* block, uint32_t size) {
+    if (block) copied.block.assign(block, block + size);
+  });
+  result.block = std::move(copied.block);
+  return result;
+}
+
+ConversionResult ConvertWithLibrary(const std::string& converter, const std::string& model, const BlockTaker& take) {
   ConversionResult result;
   HMODULE library = LoadLibraryA(converter.c_str());
   if (!library) {
@@ -29,7 +39,7 @@ ConversionResult ConvertWithLibrary(const std::string& converter, const std::str
   uint32_t size = 0;
   result.converted = convert(model.c_str(), &block, &size);
   if (result.converted) {
-    if (block) result.block.assign(block, block + size);
+    take(block, size);
     free(block);
   } else {
     // A false Convert has cleaned up after itself already.

@@ -2,6 +2,8 @@
 // exported, Convert, take the block, Free.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,5 +20,11 @@ struct ConversionResult {
 // block when it exports PassCoreData, converts, copies the block, gives it
 // back to Free and unloads the converter.
 ConversionResult ConvertWithLibrary(const std::string& converter, const std::string& model);
+
+// The same, but the caller takes the block where the converter holds it,
+// before Free, instead of a copy (the result's block stays empty): a model's
+// block can be tens of megabytes.
+using BlockTaker = std::function<void(const unsigned char* block, uint32_t size)>;
+ConversionResult ConvertWithLibrary(const std::string& converter, const std::string& model, const BlockTaker& take);
 
 }  // namespace runtime
