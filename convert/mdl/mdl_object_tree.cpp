@@ -34,6 +34,9 @@ bool BuildObjectTree() {
       frame = frame->child;
     }
   }
+  // The lists and matrices depend only on the finished chain; rebuilt after
+  // every strip, they cost the square of the strip count for the same result.
+  if (state.stripCount > 0) UpdateObjectMatrices(object);
   return true;
 }
 
@@ -112,7 +115,5 @@ bool BuildStripMesh(KvxFrame* frame, int stripNumber) {
   mesh->textures = new KvxTexture[1];
   SetKvxName(mesh->textures[0].name, strip.textureName);
   mesh->textureCount = 1;
-
-  UpdateObjectMatrices(CurrentObject());
   return true;
 }
