@@ -80,7 +80,7 @@ bool FreeMdl() {
   state.strips.shrink_to_fit();
   state.stripCount = 0;
   state.frameMatrixPointers.clear();
-  state.frameMatrixBlocks.clear();
+  state.frameMatrixStore.reset();
   state.file.reset();
   state.fileSize = 0;
   state.boneIndexList.clear();

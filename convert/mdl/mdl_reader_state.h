@@ -33,8 +33,10 @@ struct MdlReaderState {
   std::vector<uint32_t> boneIndexList;
   // Lent to the animation as its vertexBoneIndices.
   std::unique_ptr<uint32_t[]> boneIndexArray;
-  // Lent to the animation as its frameMatrices: one block per sampled frame.
-  std::vector<std::unique_ptr<D3DMATRIX[]>> frameMatrixBlocks;
+  // Lent to the animation as its frameMatrices: one pointer per sampled
+  // frame, each to that frame's matrices in one store for all frames (a
+  // thousand and more small blocks otherwise, made and freed every time).
+  std::unique_ptr<D3DMATRIX[]> frameMatrixStore;
   std::vector<D3DMATRIX*> frameMatrixPointers;
 };
 

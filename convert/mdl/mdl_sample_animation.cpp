@@ -13,13 +13,13 @@ bool SampleMdlAnimation() {
   const int samples = SampleMdlSequence(file);
   const int bones = std::min(MdlPosedBoneCount(file), mdl::kMaxMatricesPerSample);
 
-  state.frameMatrixBlocks.clear();
   state.frameMatrixPointers.assign(samples, nullptr);
-  state.frameMatrixBlocks.reserve(samples);
+  const size_t perFrame = bones > 0 ? static_cast<size_t>(bones) : 0;
+  state.frameMatrixStore.reset(new D3DMATRIX[std::max<size_t>(static_cast<size_t>(samples) * perFrame, 1)]);
   for (int k = 0; k < samples; ++k) {
-    state.frameMatrixBlocks.push_back(std::make_unique<D3DMATRIX[]>(bones));
-    std::copy_n(MdlSampledMatrices(k), bones, state.frameMatrixBlocks.back().get());
-    state.frameMatrixPointers[k] = state.frameMatrixBlocks.back().get();
+    D3DMATRIX* frame = state.frameMatrixStore.get() + static_cast<size_t>(k) * perFrame;
+    std::copy_n(MdlSampledMatrices(k), perFrame, frame);
+    state.frameMatrixPointers[k] = frame;
   }
 
   KvxObject* object = CurrentObject();
