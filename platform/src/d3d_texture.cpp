@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include <platform_paths.h>
+
 #include "d3d_objects.h"
 
 namespace platform::d3d {
@@ -127,6 +129,10 @@ HRESULT D3DXSaveTextureToFileA(LPCSTR fileName, D3DXIMAGE_FILEFORMAT format, IDi
   auto* ours = dynamic_cast<platform::d3d::Texture*>(texture);
   if (!ours) return D3DERR_INVALIDCALL;
   std::vector<unsigned char> bytes = platform::d3d::EncodeBmp(ours->Top());
+  // A new file in place of the old one: ext4 writes a file that was truncated
+  // and refilled through to the disk at close, milliseconds per texture,
+  // and a converter writes its textures again on every conversion.
+  std::remove(platform::NativePath(fileName).c_str());
   FILE* file = PathFopen(fileName, "wb");
   if (!file) return D3DERR_INVALIDCALL;
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

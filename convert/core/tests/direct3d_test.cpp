@@ -146,6 +146,12 @@ TEST(Direct3D, TexturesSaveLevelZeroAsA32BitBmp) {
   std::string path = std::string(ORVEK_BIN_DIR) + "/direct3d-test.bmp";
   std::string windowsStyle = path;
   for (char& c : windowsStyle) c = c == '/' ? '\\' : c;
+  // A longer file of that name from an earlier conversion is replaced whole.
+  FILE* earlier = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(earlier, nullptr);
+  std::vector<char> stale(4096, 'x');
+  ASSERT_EQ(std::fwrite(stale.data(), 1, stale.size(), earlier), stale.size());
+  std::fclose(earlier);
   ASSERT_TRUE(SUCCEEDED(D3DXSaveTextureToFileA(windowsStyle.c_str(), D3DXIFF_BMP, texture, nullptr)));
   texture->Release();
 
