@@ -1,6 +1,7 @@
 // The three converters against assimp's import of the same files, in one
 // process: for every shared model one case of ours (Convert and Free with the
-// converter held loaded, as the runtime holds it) and one of assimp
+// converter and the runtime's own libraries held loaded, as the runtime
+// holds them) and one of assimp
 // (aiImportFile with flags 0 and aiReleaseImport). After the runs a table
 // gives the time and peak-heap ratios side by side. The frame cases measure
 // what a conversion pays for libraries: a converter loaded and unloaded, the
@@ -17,9 +18,11 @@
 #include <vector>
 
 #include <runtime/core_block.h>
+#include <runtime/held_libraries.h>
 #include <windows.h>
 
 #include "assimp_peer.h"
+#include "conversion_floor.h"
 #include "converter_session.h"
 #include "heap_counter.h"
 #include "ratio_table.h"
@@ -70,6 +73,16 @@ std::vector<ModelCase> SharedModels() {
   return cases;
 }
 
+fs::path& DataFolder() {
+  static fs::path folder;
+  return folder;
+}
+
+void EmptyDataFolder() {
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(DataFolder(), ignored)) fs::remove_all(entry.path(), ignored);
+}
+
 // Each converter stays loaded for the whole run, as in the runtime.
 ConverterSession& Session(const char* converter) {
   static std::vector<std::pair<std::string, std::unique_ptr<ConverterSession>>> sessions;
@@ -86,12 +99,14 @@ void Ours(benchmark::State& state, const ModelCase& model) {
     return;
   }
   uint32_t size = 0;
+  size_t held = 0;
   heap::MarkPeak();
-  if (!session.ConvertOnce(model.ours, &size)) {
+  if (!session.ConvertOnce(model.ours, &size, &held)) {
     state.SkipWithError("Convert returned false");
     return;
   }
   state.counters["peak"] = static_cast<double>(heap::PeakSinceMark());
+  state.counters["held"] = static_cast<double>(held);
   state.counters["block"] = size;
   for (auto _ : state) {
     if (!session.ConvertOnce(model.ours)) state.SkipWithError("Convert returned false");
@@ -112,9 +127,39 @@ void Assimp(benchmark::State& state, const ModelCase& model) {
   }
 }
 
+// The files our conversion of the model reads and writes, and the chained
+// converter it runs.
+bool MakeFloor(const ModelCase& model, ConversionFloor* floor) {
+  if (model.kind == "MD3") {
+    const fs::path folder = fs::path(model.ours).replace_extension();
+    for (const char* part : {"lower.md3", "upper.md3", "head.md3"}) floor->reads.push_back(folder / part);
+    return true;
+  }
+  floor->reads.push_back(model.ours);
+  EmptyDataFolder();
+  if (model.kind == "3DS") return AddChainedXText(model.ours, DataFolder(), floor);
+  if (!Session(model.converter).ConvertOnce(model.ours)) return false;
+  AddWrittenFiles(DataFolder(), floor);
+  return true;
+}
+
+void Floor(benchmark::State& state, const ModelCase& model) {
+  ConversionFloor floor;
+  if (!MakeFloor(model, &floor) || !RunFloorOnce(floor)) {
+    state.SkipWithError("no floor for this model");
+    return;
+  }
+  for (auto _ : state) {
+    if (!RunFloorOnce(floor)) state.SkipWithError("floor failed");
+  }
+}
+
 // A library loaded and unloaded by name, as a converter loads the setup
-// library in every Convert, or the runtime a converter.
-void LoadAndFree(benchmark::State& state, const std::string& library) {
+// library in every Convert, or the runtime a converter. Unheld, the
+// runtime's libraries are let go for the case: every load is a search and a
+// mapping of the file.
+void LoadAndFree(benchmark::State& state, const std::string& library, bool held) {
+  if (!held) runtime::ReleaseRuntimeLibraries();
   for (auto _ : state) {
     HMODULE module = LoadLibraryA(library.c_str());
     if (!module) {
@@ -123,20 +168,35 @@ void LoadAndFree(benchmark::State& state, const std::string& library) {
     }
     FreeLibrary(module);
   }
+  if (!held) runtime::HoldRuntimeLibraries();
+}
+
+double Fastest(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
 void Register() {
   for (const ModelCase& model : SharedModels()) {
     std::string stem = model.kind + "/" + model.name;
-    benchmark::RegisterBenchmark((stem + "/ours").c_str(), Ours, model)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((stem + "/ours").c_str(), Ours, model)
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("min", Fastest);
+    benchmark::RegisterBenchmark((stem + "/floor").c_str(), Floor, model)
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("min", Fastest);
     if (peer::Available()) {
-      benchmark::RegisterBenchmark((stem + "/assimp").c_str(), Assimp, model)->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark((stem + "/assimp").c_str(), Assimp, model)
+          ->Unit(benchmark::kMicrosecond)
+          ->ComputeStatistics("min", Fastest);
     }
   }
-  for (const char* library : {"Hastrel.dll", "Mirrowen.dll", "Calbrin.dll", "OrvekSetupDebug.dll", "tazox.dll"}) {
-    benchmark::RegisterBenchmark((std::string("frame/LoadAndFree/") + library).c_str(), LoadAndFree,
-                                 std::string(library))
-        ->Unit(benchmark::kMicrosecond);
+  for (const char* library : {"Hastrel.dll", "Mirrowen.dll", "Calbrin.dll", "tazox.dll", "OrvekSetupDebug.dll"}) {
+    for (bool held : {true, false}) {
+      std::string name = std::string("frame/LoadAndFree/") + library + (held ? "/held" : "/unheld");
+      benchmark::RegisterBenchmark(name.c_str(), LoadAndFree, std::string(library), held)
+          ->Unit(benchmark::kMicrosecond)
+          ->ComputeStatistics("min", Fastest);
+    }
   }
 }
 
@@ -144,9 +204,12 @@ void Register() {
 
 int main(int argc, char** argv) {
   // Texture files and the temporary .x file go to a folder of the run's own.
-  fs::path folder = fs::temp_directory_path() / ("orvek-convert-bench-" + std::to_string(getpid()));
+  fs::path& folder = DataFolder();
+  folder = fs::temp_directory_path() / ("orvek-convert-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
   runtime::SetDataFolderPath(folder.c_str());
+  std::string error;
+  if (!runtime::HoldRuntimeLibraries(&error)) std::fprintf(stderr, "convert_bench: %s\n", error.c_str());
   if (!heap::Counting()) std::fprintf(stderr, "convert_bench: no counting malloc in this build; peaks read 0\n");
   if (!peer::Available()) std::fprintf(stderr, "convert_bench: built without assimp; no peer cases\n");
 
@@ -157,7 +220,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&table);
   table.Print();
   benchmark::Shutdown();
-  std::error_code error;
-  fs::remove_all(folder, error);
+  runtime::ReleaseRuntimeLibraries();
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <runtime/core_block.h>
 
+#include "heap_counter.h"
+
 ConverterSession::ConverterSession(const char* library) : library_(LoadLibraryA(library)) {
   if (!library_) return;
   auto pass = reinterpret_cast<PassCoreDataFn>(GetProcAddress(library_, kPassCoreDataExport));
@@ -14,10 +16,12 @@ ConverterSession::~ConverterSession() {
   if (library_) FreeLibrary(library_);
 }
 
-bool ConverterSession::ConvertOnce(const std::string& model, uint32_t* size) {
+bool ConverterSession::ConvertOnce(const std::string& model, uint32_t* size, size_t* held) {
   unsigned char* block = nullptr;
   uint32_t bytes = 0;
+  const size_t before = heap::InUse();
   if (!convert_(model.c_str(), &block, &bytes)) return false;
+  if (held) *held = heap::InUse() - before;
   free_(block);
   if (size) *size = bytes;
   return true;

@@ -17,9 +17,10 @@ class ConverterSession {
   ConverterSession& operator=(const ConverterSession&) = delete;
 
   bool Loaded() const { return convert_ && free_; }
-  // One Convert and its Free; the block's size in *size. False when Convert
-  // returned false.
-  bool ConvertOnce(const std::string& model, uint32_t* size = nullptr);
+  // One Convert and its Free; the block's size in *size and in *held the
+  // heap that Convert left in use until Free (the block and the reader's
+  // state). False when Convert returned false.
+  bool ConvertOnce(const std::string& model, uint32_t* size = nullptr, size_t* held = nullptr);
 
  private:
   HMODULE library_ = nullptr;

@@ -26,12 +26,21 @@ double Counter(const std::map<std::string, double>& counters, const char* name) 
 void RatioTable::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred) continue;
-    // With repetitions the median stands for the case.
-    bool median = run.run_type == Run::RT_Aggregate;
-    if (median && run.aggregate_name != "median") continue;
+    // With repetitions the fastest stands for the case: on a shared machine
+    // the other runs measure the neighbours as well.
+    int rank = 0;
+    if (run.run_type == Run::RT_Aggregate) {
+      if (run.aggregate_name == "min") {
+        rank = 2;
+      } else if (run.aggregate_name == "median") {
+        rank = 1;
+      } else {
+        continue;
+      }
+    }
     Figures& figures = runs_[run.run_name.function_name];
-    if (!median && figures.fromMedian) continue;
-    figures.fromMedian = median;
+    if (rank < figures.rank) continue;
+    figures.rank = rank;
     figures.nanoseconds = NanosecondsPerIteration(run);
     for (const auto& [key, counter] : run.counters) figures.counters[key] = counter.value;
   }
@@ -39,8 +48,9 @@ void RatioTable::ReportRuns(const std::vector<Run>& runs) {
 }
 
 void RatioTable::Print() const {
-  std::printf("\n%-6s %-32s %8s %10s %10s %7s %10s %10s %10s %7s %10s\n", "kind", "model", "faces", "ours us",
-              "assimp us", "time", "ours KiB", "assimp KiB", "block KiB", "peak", "peak-block");
+  std::printf("\n%-6s %-32s %8s %10s %10s %7s %10s %7s %10s %10s %10s %10s %7s %10s\n", "kind", "model", "faces",
+              "ours us", "assimp us", "time", "floor us", "floor", "ours KiB", "assimp KiB", "block KiB", "held KiB",
+              "peak", "peak-block");
   for (const auto& [name, ours] : runs_) {
     const std::string suffix = "/ours";
     if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -50,9 +60,13 @@ void RatioTable::Print() const {
     std::string kind = stem.substr(0, slash), model = slash == std::string::npos ? "" : stem.substr(slash + 1);
     auto peer = runs_.find(stem + "/assimp");
     double oursPeak = Counter(ours.counters, "peak") / 1024, block = Counter(ours.counters, "block") / 1024;
+    double held = Counter(ours.counters, "held") / 1024;
+    auto floor = runs_.find(stem + "/floor");
+    double floorNs = floor == runs_.end() ? 0 : floor->second.nanoseconds;
     if (peer == runs_.end()) {
-      std::printf("%-6s %-32s %8s %10.1f %10s %7s %10.0f %10s %10.0f %7s %10s\n", kind.c_str(), model.c_str(), "-",
-                  ours.nanoseconds / 1e3, "-", "-", oursPeak, "-", block, "-", "-");
+      std::printf("%-6s %-32s %8s %10.1f %10s %7s %10.1f %7s %10.0f %10s %10.0f %10.0f %7s %10s\n", kind.c_str(),
+                  model.c_str(), "-", ours.nanoseconds / 1e3, "-", "-", floorNs / 1e3, "-", oursPeak, "-", block, held,
+                  "-", "-");
       continue;
     }
     const Figures& other = peer->second;
@@ -60,10 +74,15 @@ void RatioTable::Print() const {
     double faces = Counter(other.counters, "faces");
     // The last column is the peak without the block itself, against
     // assimp's: the block is the result, the rest is the cost of making it.
-    std::printf("%-6s %-32s %8.0f %10.1f %10.1f %6.2fx %10.0f %10.0f %10.0f %6.2fx %9.2fx\n", kind.c_str(),
-                model.c_str(), faces, ours.nanoseconds / 1e3, other.nanoseconds / 1e3,
-                ours.nanoseconds / other.nanoseconds, oursPeak, peerPeak, block,
+    std::printf("%-6s %-32s %8.0f %10.1f %10.1f %6.2fx %10.1f %6.2fx %10.0f %10.0f %10.0f %10.0f %6.2fx %9.2fx\n",
+                kind.c_str(), model.c_str(), faces, ours.nanoseconds / 1e3, other.nanoseconds / 1e3,
+                ours.nanoseconds / other.nanoseconds, floorNs / 1e3, floorNs / other.nanoseconds, oursPeak, peerPeak,
+                block, held,
                 peerPeak > 0 ? oursPeak / peerPeak : 0, peerPeak > 0 ? (oursPeak - block) / peerPeak : 0);
+  }
+  std::printf("\n%-48s %10s\n", "library loaded and unloaded", "us");
+  for (const auto& [name, figures] : runs_) {
+    if (name.rfind("frame/", 0) == 0) std::printf("%-48s %10.1f\n", name.c_str() + 6, figures.nanoseconds / 1e3);
   }
   std::fflush(stdout);
 }

@@ -8,7 +8,8 @@
 #include <string>
 
 // Passes every run on to the console and keeps, per benchmark name, the
-// real time of one iteration (nanoseconds) and the counters.
+// real time of one iteration (nanoseconds) and the counters; with
+// repetitions, those of the fastest repetition.
 class RatioTable : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override;
@@ -18,7 +19,7 @@ class RatioTable : public benchmark::ConsoleReporter {
  private:
   struct Figures {
     double nanoseconds = 0;
-    bool fromMedian = false;
+    int rank = 0;  // a single run 0, the median 1, the minimum 2
     std::map<std::string, double> counters;
   };
   std::map<std::string, Figures> runs_;

@@ -1,0 +1,89 @@
+#include "conversion_floor.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <host/converter_interface.h>
+#include <runtime/core_block.h>
+#include <threeds_to_x.h>
+#include <windows.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// As the readers do: the whole file into one buffer.
+bool ReadWhole(const fs::path& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::fseek(file, 0, SEEK_END);
+  long size = std::ftell(file);
+  std::fseek(file, 0, SEEK_SET);
+  std::vector<char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  bool read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  std::fclose(file);
+  return read;
+}
+
+// As the converters write theirs: a new file, not a truncated one.
+bool WriteWhole(const fs::path& path, const std::vector<char>& bytes) {
+  std::remove(path.c_str());
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// As the 3DS converter runs the X converter: loaded, given the core data,
+// converted, the block copied, given back, unloaded.
+bool RunChained(const std::string& converter, const fs::path& model) {
+  HMODULE library = LoadLibraryA(converter.c_str());
+  if (!library) return false;
+  auto pass = reinterpret_cast<PassCoreDataFn>(GetProcAddress(library, kPassCoreDataExport));
+  auto convert = reinterpret_cast<ConvertFn>(GetProcAddress(library, kConvertExport));
+  auto free = reinterpret_cast<FreeFn>(GetProcAddress(library, kFreeExport));
+  bool converted = false;
+  if (convert && free) {
+    if (pass) pass(runtime::CoreBlock());
+    unsigned char* block = nullptr;
+    uint32_t size = 0;
+    converted = convert(model.c_str(), &block, &size);
+    if (converted) {
+      std::vector<unsigned char> copy(block, block + size);
+      free(block);
+    }
+  }
+  FreeLibrary(library);
+  return converted;
+}
+
+}  // namespace
+
+void AddWrittenFiles(const fs::path& dataFolder, ConversionFloor* floor) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(dataFolder, error)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    floor->writes.emplace_back(entry.path(), std::vector<char>(std::istreambuf_iterator<char>(in), {}));
+  }
+}
+
+bool AddChainedXText(const fs::path& scene, const fs::path& dataFolder, ConversionFloor* floor) {
+  const fs::path text = dataFolder / "kvxtemp.x";
+  if (Convert3dsToX(scene.c_str(), text.c_str()) != kThreedsToXDone) return false;
+  std::ifstream in(text, std::ios::binary);
+  floor->writes.emplace_back(text, std::vector<char>(std::istreambuf_iterator<char>(in), {}));
+  floor->chainedConverter = "tazox.dll";
+  floor->chainedModel = text;
+  return true;
+}
+
+bool RunFloorOnce(const ConversionFloor& floor) {
+  for (const fs::path& path : floor.reads)
+    if (!ReadWhole(path)) return false;
+  for (const auto& [path, bytes] : floor.writes)
+    if (!WriteWhole(path, bytes)) return false;
+  return floor.chainedConverter.empty() || RunChained(floor.chainedConverter, floor.chainedModel);
+}
