@@ -176,6 +176,16 @@ double Fastest(const std::vector<double>& values) {
 }
 
 void Register() {
+  // First, while no converter is held by a model case: a converter's load
+  // and unload is then the whole of it.
+  for (const char* library : {"Hastrel.dll", "Mirrowen.dll", "Calbrin.dll", "tazox.dll", "OrvekSetupDebug.dll"}) {
+    for (bool held : {true, false}) {
+      std::string name = std::string("frame/LoadAndFree/") + library + (held ? "/held" : "/unheld");
+      benchmark::RegisterBenchmark(name.c_str(), LoadAndFree, std::string(library), held)
+          ->Unit(benchmark::kMicrosecond)
+          ->ComputeStatistics("min", Fastest);
+    }
+  }
   for (const ModelCase& model : SharedModels()) {
     std::string stem = model.kind + "/" + model.name;
     benchmark::RegisterBenchmark((stem + "/ours").c_str(), Ours, model)
@@ -186,14 +196,6 @@ void Register() {
         ->ComputeStatistics("min", Fastest);
     if (peer::Available()) {
       benchmark::RegisterBenchmark((stem + "/assimp").c_str(), Assimp, model)
-          ->Unit(benchmark::kMicrosecond)
-          ->ComputeStatistics("min", Fastest);
-    }
-  }
-  for (const char* library : {"Hastrel.dll", "Mirrowen.dll", "Calbrin.dll", "tazox.dll", "OrvekSetupDebug.dll"}) {
-    for (bool held : {true, false}) {
-      std::string name = std::string("frame/LoadAndFree/") + library + (held ? "/held" : "/unheld");
-      benchmark::RegisterBenchmark(name.c_str(), LoadAndFree, std::string(library), held)
           ->Unit(benchmark::kMicrosecond)
           ->ComputeStatistics("min", Fastest);
     }
