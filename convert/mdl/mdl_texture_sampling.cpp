@@ -1,6 +1,7 @@
 #include "mdl_texture_sampling.h"
 
 #include <cstring>
+#include <vector>
 
 #include "mdl_format.h"
 
@@ -17,11 +18,14 @@ MdlSamplePair MdlSamplePositions(int i, int32_t sourceSide, int outputSide) {
 
 void ResampleMdlTexture(const uint8_t* pixels, int32_t width, int32_t height, const uint8_t* palette,
                         int outW, int outH, uint8_t* texels, int64_t pitch) {
+  // Every row samples the same columns: their positions once, not per texel.
+  std::vector<MdlSamplePair> sampledColumns(outW > 0 ? static_cast<size_t>(outW) : 0);
+  for (int i = 0; i < outW; ++i) sampledColumns[static_cast<size_t>(i)] = MdlSamplePositions(i, width, outW);
   for (int j = 0; j < outH; ++j) {
     MdlSamplePair rows = MdlSamplePositions(j, height, outH);
     uint8_t* row = texels + j * pitch;
     for (int i = 0; i < outW; ++i) {
-      MdlSamplePair columns = MdlSamplePositions(i, width, outW);
+      const MdlSamplePair& columns = sampledColumns[static_cast<size_t>(i)];
       const int64_t at[4] = {
           int64_t{rows.first} * width + columns.first, int64_t{rows.first} * width + columns.second,
           int64_t{rows.second} * width + columns.first, int64_t{rows.second} * width + columns.second};
