@@ -40,8 +40,10 @@ bool ReadWholeFile(const char* path) {
 
 bool BuildObjectFromMdl() {
   MdlReaderState& state = MdlState();
+  // Room for the whole table at once; a record is made when a strip fills
+  // it, so a model of few strips does not clear 800 of them.
   state.strips.clear();
-  state.strips.resize(mdl::kMaxStrips);
+  state.strips.reserve(mdl::kMaxStrips);
   PoseBonesAtFrame(0.0f);
   return ReadMdlStripsAndFans() && BuildObjectTree() && SampleMdlAnimation();
 }

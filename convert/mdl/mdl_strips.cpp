@@ -47,7 +47,8 @@ bool ReadMdlStripsAndFans() {
     if (!ReadMdlMesh(file, model, m, &mesh)) return false;
     const StripTexture texture = FindStripTexture(file, mesh.skinReference);
     bool read = WalkMdlCommands(file, mesh.commands, [&](const MdlCommand& command) {
-      if (state.stripCount >= static_cast<int>(state.strips.size())) return false;
+      if (state.stripCount >= mdl::kMaxStrips) return false;
+      if (state.stripCount >= static_cast<int>(state.strips.size())) state.strips.emplace_back();
       MdlStrip& strip = state.strips[state.stripCount];
       strip.primitiveType = command.fan ? mdl::kTriangleFan : mdl::kTriangleStrip;
       strip.vertexCount = command.vertexCount;
