@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include <host/converter_interface.h>
 #include <runtime/core_block.h>
@@ -10,11 +11,11 @@
 namespace runtime {
 
 ConversionResult ConvertWithLibrary(const std::string& converter, const std::string& model) {
-  ConversionResult copied;
+  std::vector<unsigned char> copy;
   ConversionResult result = ConvertWithLibrary(converter, model, [&](const unsigned char* block, uint32_t size) {
-    if (block) copied.block.assign(block, block + size);
+    if (block) copy.assign(block, block + size);
   });
-  result.block = std::move(copied.block);
+  result.block = std::move(copy);
   return result;
 }
 
