@@ -2,6 +2,8 @@
 
 #include <host/core_string.h>
 
+#include "cached_ini_text.h"
+
 CachedINIFile::CachedINIFile(const char* fileName, bool writeBack)
     : fileName_(MakeCoreString(fileName)), writeBack_(writeBack) {
   LoadCachedIni(*this);
@@ -12,6 +14,26 @@ CachedINIFile::CachedINIFile(const char* fileName, bool writeBack)
 CachedINIFile::~CachedINIFile() {
   if (writeBack_) WriteCachedIni(*this);
   FreeCoreString(fileName_);
+}
+
+namespace {
+
+bool Holds(const char* section, const char* key) {
+  return CachedIniHoldsSection(section ? section : "") && CachedIniHoldsKey(key ? key : "");
+}
+
+}  // namespace
+
+void CachedINIFile::SetStr(const char* section, const char* key, const char* value) {
+  if (Holds(section, key) && CachedIniHoldsValue(value ? value : "")) MemoryStore::SetStr(section, key, value);
+}
+
+void CachedINIFile::SetInt(const char* section, const char* key, int32_t value) {
+  if (Holds(section, key)) MemoryStore::SetInt(section, key, value);
+}
+
+void CachedINIFile::SetFloat(const char* section, const char* key, float value) {
+  if (Holds(section, key)) MemoryStore::SetFloat(section, key, value);
 }
 
 void CachedINIFile::Flush() { WriteCachedIni(*this); }

@@ -14,6 +14,11 @@ class CachedINIFile : public MemoryStore {
   CachedINIFile(const char* fileName, bool writeBack);
   ~CachedINIFile() override;
 
+  // A name or value that the file cannot give back unchanged is refused:
+  // nothing is stored and nothing reaches the file (see cached_ini_text.h).
+  void SetStr(const char* section, const char* key, const char* value) override;
+  void SetInt(const char* section, const char* key, int32_t value) override;
+  void SetFloat(const char* section, const char* key, float value) override;
   void Flush() override;
 
   const char* FileName() const { return fileName_; }
@@ -23,11 +28,13 @@ class CachedINIFile : public MemoryStore {
   bool writeBack_;
 };
 
-// Reads the store's file into it through its own SetStr: every value loads as text.
+// Reads the store's file into it through its own SetStr: every value loads as
+// text. Only a regular file is read: a device or a pipe leaves the store empty.
 void LoadCachedIni(CachedINIFile& store);
 
-// The next line of file without its line feed (nor a carriage return just
-// before it); false at the end, when the file has been closed and set to null.
+// The next line of file without its line feed and without the carriage
+// returns at its end; false at the end, when the file has been closed and set
+// to null.
 bool ReadIniLine(FILE*& file, std::string& line);
 
 // The store's text as the file receives it, the final extra line feed included.

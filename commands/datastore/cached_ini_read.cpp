@@ -10,6 +10,23 @@ namespace {
 
 constexpr int kPieceBytes = 1024;
 
+// Carriage returns at the end of a line are part of its line end, whatever
+// text mode does with them (Windows turns only a CR LF pair into LF): a value
+// never ends in one, so what is read is what a write gives back.
+void DropLineEnd(std::string& line) {
+  while (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+// A device or a pipe could be read without end (or wait for a writer).
+bool IsRegularFile(const char* fileName) {
+  HANDLE file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool regular = GetFileType(file) == FILE_TYPE_DISK;
+  CloseHandle(file);
+  return regular;
+}
+
 }  // namespace
 
 bool ReadIniLine(FILE*& file, std::string& line) {
@@ -23,17 +40,18 @@ bool ReadIniLine(FILE*& file, std::string& line) {
     if (feed) length = static_cast<size_t>(feed - piece);
     line.append(piece, length);
     if (feed) {
-      // Text mode here keeps carriage returns; a CRLF line end reads as on Windows.
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+      DropLineEnd(line);
       return true;
     }
   }
   std::fclose(file);
   file = nullptr;
+  DropLineEnd(line);
   return !line.empty();  // the last line, when it had no line feed
 }
 
 void LoadCachedIni(CachedINIFile& store) {
+  if (!store.FileName() || !IsRegularFile(store.FileName())) return;
   FILE* file = PathFopen(store.FileName(), "r");
   if (!file) return;
   std::string section;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cached_ini_file.h"
+#include "cached_ini_text.h"
 #include "whole_file_replace.h"
 
 namespace {
@@ -14,27 +15,33 @@ constexpr size_t kReservedTextBytes = 0x40000;
 }  // namespace
 
 std::string CachedIniText(const MemoryStore& store) {
-  std::vector<const StoreEntries::value_type*> sorted;
-  sorted.reserve(store.Entries().size());
-  for (const auto& entry : store.Entries()) sorted.push_back(&entry);
-  // Composite keys are lower-case already, so a byte comparison orders them as
-  // a case-blind one would; the separator 0x01 keeps each section together.
-  std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  struct Line {
+    std::string_view section, key;
+    const StoreValue* value;
+  };
+  std::vector<Line> lines;
+  lines.reserve(store.Entries().size());
+  for (const auto& [composite, value] : store.Entries()) {
+    std::string_view whole = composite;
+    size_t split = CachedIniSplit(whole);
+    lines.push_back({whole.substr(0, split), whole.substr(split + 1), &value});
+  }
+  // Names are lower-case already, so a byte comparison orders them as a
+  // case-blind one would; for names without the separator byte this is the
+  // order of the composite keys. The empty section comes first, headerless.
+  std::sort(lines.begin(), lines.end(),
+            [](const Line& a, const Line& b) { return a.section != b.section ? a.section < b.section : a.key < b.key; });
 
   std::string text;
   text.reserve(kReservedTextBytes);
   std::string_view previousSection;
-  for (const auto* entry : sorted) {
-    std::string_view composite = entry->first;
-    size_t separator = composite.find(kStoreKeySeparator);
-    std::string_view section = composite.substr(0, separator);
-    std::string_view key = composite.substr(separator + 1);
-    if (section != previousSection) {
+  for (const Line& line : lines) {
+    if (line.section != previousSection) {
       if (!text.empty()) text += '\n';
-      text.append("[").append(section).append("]\n");
-      previousSection = section;
+      text.append("[").append(line.section).append("]\n");
+      previousSection = line.section;
     }
-    text.append(key).append("=").append(ValueText(entry->second)).append("\n");
+    text.append(line.key).append("=").append(ValueText(*line.value)).append("\n");
   }
   text += '\n';
   return text;

@@ -17,6 +17,28 @@ bool WriteAll(HANDLE file, const std::string& bytes, FileChunkWriter write) {
   return true;
 }
 
+// A new file named base + ".~" + a number, never one that exists already.
+HANDLE CreateUnique(const std::string& base, std::string* name) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    *name = base + ".~" + std::to_string(attempt);
+    HANDLE file = CreateFileA(name->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ALREADY_EXISTS) return file;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// Beside the file as a rule. A folder that lets nobody add files may still
+// hold a file that can be written: the new text then waits in the temporary
+// folder and ReplaceFileA rewrites the file in place.
+HANDLE CreateStaged(const char* path, bool exists, std::string* name) {
+  HANDLE file = CreateUnique(path, name);
+  if (file != INVALID_HANDLE_VALUE || !exists || GetLastError() != ERROR_ACCESS_DENIED) return file;
+  char folder[MAX_PATH];
+  DWORD length = GetTempPathA(sizeof folder, folder);
+  if (length == 0 || length >= sizeof folder) return INVALID_HANDLE_VALUE;
+  return CreateUnique(std::string(folder) + "cached-ini", name);
+}
+
 }  // namespace
 
 bool ReplaceFileWhole(const char* path, const std::string& bytes, FileChunkWriter write) {
@@ -25,24 +47,20 @@ bool ReplaceFileWhole(const char* path, const std::string& bytes, FileChunkWrite
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     return false;
-
-  std::string temporary;
-  HANDLE file = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; attempt < kTemporaryNameAttempts && file == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = std::string(path) + ".~" + std::to_string(attempt);
-    file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-  }
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool written = WriteAll(file, bytes, write);
-  bool closed = CloseHandle(file) != FALSE;
-  // An existing file is replaced in place of itself, keeping its permissions
-  // (a save file readable only by its owner stays so).
   bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+
+  std::string staged;
+  HANDLE file = CreateStaged(path, exists, &staged);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  // On disk before it takes the file's place, so a crash leaves one text or the other.
+  bool written = WriteAll(file, bytes, write) && FlushFileBuffers(file) != FALSE;
+  bool closed = CloseHandle(file) != FALSE;
+  // An existing file keeps its owner, permissions and hard links, and a link
+  // to it stays a link.
   if (written && closed &&
-      (exists ? ReplaceFileA(path, temporary.c_str(), nullptr, 0, nullptr, nullptr) != FALSE
-              : MoveFileExA(temporary.c_str(), path, 0) != FALSE))
+      (exists ? ReplaceFileA(path, staged.c_str(), nullptr, 0, nullptr, nullptr) != FALSE
+              : MoveFileExA(staged.c_str(), path, 0) != FALSE))
     return true;
-  DeleteFileA(temporary.c_str());
+  DeleteFileA(staged.c_str());
   return false;
 }

@@ -36,4 +36,8 @@ void ClearModulesReleased();
 // regard to case) as if the file were missing; modules already loaded stay.
 void SetLibraryHidden(const std::string& baseName, bool hidden);
 
+// A disk with room for this many bytes of new text: a file replacement that
+// needs more fails as on a full disk (SIZE_MAX, the default, for no limit).
+void SetDiskRoomForReplacements(size_t bytes);
+
 }  // namespace platform

@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
+#include <string>
 
 #include <platform_paths.h>
 #include <windows.h>
+
+#include "file_replace.h"
 
 namespace {
 
@@ -25,8 +28,33 @@ DWORD ErrorFromErrno(int e) {
     case EROFS:
     case EISDIR: return ERROR_ACCESS_DENIED;
     case EEXIST: return ERROR_ALREADY_EXISTS;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
     default: return ERROR_ACCESS_DENIED;
   }
+}
+
+// The whole of a regular file; a device or a pipe is refused without a wait.
+bool ReadRegularFile(const std::string& path, std::string* bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!ok) errno = EACCES;
+  char chunk[65536];
+  while (ok) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes->append(chunk, static_cast<size_t>(n));
+  }
+  int error = errno;
+  close(fd);
+  errno = error;
+  return ok;
 }
 
 FileObject* AsFile(HANDLE h) {
@@ -53,11 +81,14 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURIT
     case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
   }
-  int fd = open(platform::NativePath(path).c_str(), flags | O_CLOEXEC, 0666);
+  // Without O_NONBLOCK opening a pipe would wait for its other end; a handle
+  // is never used for non-blocking reads, so the flag goes again at once.
+  int fd = open(platform::NativePath(path).c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     SetLastError(ErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
@@ -168,25 +199,46 @@ extern "C" DWORD WINAPI GetFileAttributesA(LPCSTR path) {
   return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
+// The replaced file keeps its place, owner, mode and hard links; the
+// replacement is gone afterwards (renamed into place or copied and deleted).
 extern "C" BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD, LPVOID, LPVOID) {
   if (!replaced || !replacement || backup) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   std::string target = platform::NativePath(replaced), source = platform::NativePath(replacement);
-  char resolved[PATH_MAX];
-  if (!realpath(target.c_str(), resolved)) {
-    SetLastError(ErrorFromErrno(errno));
-    return FALSE;
-  }
   struct stat st;
-  if (stat(resolved, &st) != 0 || !S_ISREG(st.st_mode)) {
-    SetLastError(ERROR_ACCESS_DENIED);
+  if (stat(target.c_str(), &st) != 0) {
+    SetLastError(ErrorFromErrno(errno));
     return FALSE;
   }
-  if (chmod(source.c_str(), st.st_mode & 07777) != 0 || std::rename(source.c_str(), resolved) != 0) {
+  std::string bytes;
+  if (!ReadRegularFile(source, &bytes) || !platform::ReplaceFileContents(target, bytes, source)) {
     SetLastError(ErrorFromErrno(errno));
+    return FALSE;
+  }
+  unlink(source.c_str());  // still there when its text was copied, not renamed
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI FlushFileBuffers(HANDLE h) {
+  FileObject* f = AsFile(h);
+  if (!f || fsync(f->fd) != 0) {
+    SetLastError(f ? ErrorFromErrno(errno) : ERROR_INVALID_HANDLE);
     return FALSE;
   }
   return TRUE;
+}
+
+extern "C" DWORD WINAPI GetFileType(HANDLE h) {
+  FileObject* f = AsFile(h);
+  struct stat st;
+  if (!f || fstat(f->fd, &st) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FILE_TYPE_UNKNOWN;
+  }
+  if (S_ISREG(st.st_mode)) return FILE_TYPE_DISK;
+  if (S_ISCHR(st.st_mode)) return FILE_TYPE_CHAR;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+  return FILE_TYPE_UNKNOWN;
 }

@@ -48,8 +48,8 @@ std::string ProfilePath(const char* fileName);
 
 enum class ReadResult { Ok, Missing, Failed };
 ReadResult ReadWholeFile(const std::string& path, std::string* text);
-// Replaces the file's contents whole: written beside it first and renamed
-// over it, so a failed write keeps the old file. A read-only file is refused.
+// Replaces the file's contents whole (ReplaceFileContents): a failed write
+// keeps the old file; a read-only file is refused.
 bool ReplaceWholeFile(const std::string& path, const std::string& text);
 
 }  // namespace platform::profile

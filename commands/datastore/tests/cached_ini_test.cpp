@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 #include <runtime/runtime_strings.h>
@@ -83,23 +84,129 @@ TEST_F(CachedIniTest, LongLinesAreReadWhole) {
   EXPECT_EQ(Rewrite(edge + "\r\n"), edge + "\n\n");
 }
 
-TEST_F(CachedIniTest, ValuesThatDoNotSurviveAWriteAndARead) {
+// Every entry with its text form, so two stores can be compared whole.
+std::map<std::string, std::string> Contents(const MemoryStore& store) {
+  std::map<std::string, std::string> contents;
+  for (const auto& [composite, value] : store.Entries()) contents[composite] = ValueText(value);
+  return contents;
+}
+
+TEST_F(CachedIniTest, SetsThatTheFileCouldNotGiveBackAreRefused) {
+  struct Names {
+    const char* section;
+    const char* key;
+  } refusedNames[] = {
+      {"s", "[hdr"},  // would be a header swallowing later keys
+      {"s", "a=b"},   // would read back as key a
+      {"s", "nl\nkey"},
+      {"s", " lead"},  // the blank would be trimmed
+      {"s", "\tlead"},
+      {"s", "\rlead"},
+      {"a]b", "k"},  // the header would end early
+      {"a\nb", "k"},
+      {"", "[x"},
+  };
+  const char* refusedValues[] = {
+      "a\n[evil]\nadmin=1",  // would add a section
+      "ends in CR\r",        // the CR would go with the line end
+  };
+  WriteFile(file_, "[s]\nkept=1\n");
   {
     CachedINIFile store(file_.c_str(), true);
-    store.SetStr("s", "a=b", "c");
-    store.SetStr("s", "[x", "1");
-    store.SetStr("s", "nl", "one\ntwo");
+    for (const Names& c : refusedNames) {
+      store.SetStr(c.section, c.key, "1");
+      store.SetInt(c.section, c.key, 5);
+      store.SetFloat(c.section, c.key, 0.5f);
+      // A missing key still reads as its default, which is not kept.
+      EXPECT_EQ(Take(store.GetStr(c.section, c.key, "dflt")), "dflt") << c.key;
+      EXPECT_EQ(store.GetInt(c.section, c.key, 7), 7) << c.key;
+      EXPECT_EQ(static_cast<float>(store.GetFloat(c.section, c.key, 2.5f)), 2.5f) << c.key;
+      EXPECT_EQ(store.Entries().size(), 1u) << c.section << "/" << c.key;
+    }
+    for (const char* value : refusedValues) {
+      store.SetStr("s", "k", value);
+      store.SetStr("s", "kept", value);
+      EXPECT_EQ(store.Entries().size(), 1u) << value;
+      EXPECT_EQ(Take(store.GetStr("s", "kept", nullptr)), "1") << value;
+    }
+  }
+  EXPECT_EQ(ReadFile(file_), "[s]\nkept=1\n\n");
+}
+
+TEST_F(CachedIniTest, OddNamesAndValuesThatTheFileCanHoldAreKept) {
+  {
+    CachedINIFile store(file_.c_str(), true);
+    store.SetStr("s", ";comment-like", "1");
+    store.SetStr("s", "cr\rinside", "a\rb");
+    store.SetStr("s", "trailing ", "value ");
+    store.SetStr("[odd", "k", "[v]");
+    store.SetStr("a\x01[b", "k", "sep");  // the separator byte within a section name
+    store.SetStr("s", "x\x01y", "2");     // and within a key
     store.SetFloat("s", "f", 0.1f);
   }
-  EXPECT_EQ(ReadFile(file_), "[s]\n[x=1\na=b=c\nf=0.10000000149\nnl=one\ntwo\n\n");
-  // "[x=1" reads as a header without "]", so every later line lands in section x=1.
   CachedINIFile back(file_.c_str(), false);
-  EXPECT_EQ(back.Entries().size(), 4u);
-  EXPECT_EQ(Take(back.GetStr("x=1", "a", nullptr)), "b=c");
-  EXPECT_EQ(Take(back.GetStr("x=1", "nl", nullptr)), "one");
-  EXPECT_EQ(Take(back.GetStr("x=1", "two", "gone")), "");
-  EXPECT_EQ(Take(back.GetStr("x=1", "f", nullptr)), "0.10000000149");
-  EXPECT_EQ(static_cast<float>(back.GetFloat("x=1", "f", 0)), 0.1f);
+  EXPECT_EQ(Take(back.GetStr("s", ";comment-like", nullptr)), "1");
+  EXPECT_EQ(Take(back.GetStr("s", "cr\rinside", nullptr)), "a\rb");
+  EXPECT_EQ(Take(back.GetStr("s", "trailing ", nullptr)), "value ");
+  EXPECT_EQ(Take(back.GetStr("[odd", "k", nullptr)), "[v]");
+  EXPECT_EQ(Take(back.GetStr("a\x01[b", "k", nullptr)), "sep");
+  EXPECT_EQ(Take(back.GetStr("s", "x\x01y", nullptr)), "2");
+  // A float comes back as its text, which reads as the same float.
+  EXPECT_EQ(Take(back.GetStr("s", "f", nullptr)), "0.10000000149");
+  EXPECT_EQ(static_cast<float>(back.GetFloat("s", "f", 0)), 0.1f);
+  EXPECT_EQ(back.Entries().size(), 7u);
+}
+
+// Whatever a file holds, what the store loads is what its write gives back:
+// loading the written file yields the same entries and the same text again.
+TEST_F(CachedIniTest, WhatIsLoadedSurvivesAWriteAndAReload) {
+  const std::string files[] = {
+      "[s]\nk=v\r",                              // a last line ending in CR
+      "[s]\nk=v\r\r\nj=w\r\n",                   // CR CR LF
+      "\r\r\n[s\r\r\nkey only\r\r\n",            // headers and keys before such line ends
+      std::string("[a\0x\n\x01[b]\nk=v\nj=w\n", 18),  // a NUL swallows the line end: section a, 0x01, [b
+      "[a\x01[b]\nk=v\nj=w\n[c]\nz=1\n",
+      "[a\x01 b]\nk=v\n",
+      "[a\x01" "b=c]\nk=v\n",
+      "[\x01]\n\x01=1\nk=2\n",
+      "k\x01[x=1\n[s]\nk\x01=v\n",
+      "[a]\nb\x01k=1\n[a\x01" "b]\nk=2\n",          // two spellings of one entry
+  };
+  for (const std::string& text : files) {
+    WriteFile(file_, text);
+    CachedINIFile first(file_.c_str(), false);
+    first.Flush();
+    std::string written = ReadFile(file_);
+    CachedINIFile second(file_.c_str(), false);
+    EXPECT_EQ(Contents(second), Contents(first)) << written;
+    EXPECT_EQ(CachedIniText(second), written);
+    EXPECT_EQ(written.find('\r'), std::string::npos) << written;
+  }
+}
+
+TEST_F(CachedIniTest, LoadedCarriageReturnsAndSeparatorsAreSettled) {
+  EXPECT_EQ(Rewrite("[s]\nk=v\r"), "[s]\nk=v\n\n");
+  EXPECT_EQ(Rewrite("[s]\nk=v\r\r\n"), "[s]\nk=v\n\n");
+  // Section a, 0x01, [b keeps its keys together under its own header.
+  EXPECT_EQ(Rewrite(std::string("[a\0x\n\x01[b]\nk=v\nj=w\n", 18)), "[a\x01[b]\nj=w\nk=v\n\n");
+  EXPECT_EQ(Rewrite("[a\x01" "b=c]\nk=v\n"), "[a\x01" "b=c]\nk=v\n\n");
+  // Where the first split fits, the text is the one it always was.
+  EXPECT_EQ(Rewrite("[a\x01" "b]\nk=v\n"), "[a]\nb\x01k=v\n\n");
+}
+
+TEST_F(CachedIniTest, ADeviceOrAPipeIsNotRead) {
+  CachedINIFile zero("/dev/zero", false);
+  EXPECT_TRUE(zero.Entries().empty());
+
+  std::string pipe = Path("pipe.ini");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  {
+    CachedINIFile store(pipe.c_str(), true);
+    EXPECT_TRUE(store.Entries().empty());
+    store.SetStr("s", "k", "v");
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe)) << "nor written";
+  EXPECT_EQ(FilesInFolder(), 0u);
 }
 
 TEST_F(CachedIniTest, MissingFileGivesAnEmptyStoreThatWritesOneLineFeed) {

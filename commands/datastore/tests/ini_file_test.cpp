@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 #include <runtime/runtime_strings.h>
 
@@ -114,6 +116,18 @@ TEST_F(IniFileTest, UnwritableFilesAreNotAnError) {
   readOnly.SetStr("s", "k", "new");
   EXPECT_EQ(Take(readOnly.GetStr("s", "k", nullptr)), "old");
   EXPECT_EQ(ReadFile(file_), "[s]\nk=old\n");
+}
+
+TEST_F(IniFileTest, APipeOrADeviceReadsAsMissingAndIsNotWritten) {
+  std::string pipe = Path("pipe.ini");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  for (const char* path : {pipe.c_str(), "/dev/zero"}) {
+    INIFile store(path);
+    EXPECT_EQ(Take(store.GetStr("s", "k", "dflt")), "dflt") << path;
+    EXPECT_EQ(store.GetInt("s", "k", 3), 3) << path;
+  }
+  INIFile(pipe.c_str()).SetStr("s", "k", "v");
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 TEST_F(IniFileTest, FileNameIsARuntimeStringFreedOnce) {

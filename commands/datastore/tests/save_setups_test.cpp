@@ -1,0 +1,171 @@
+// Both file stores save through links, hard links, folders the user may not
+// add files to, and files of other owners, without losing the save or the
+// file's owner and mode.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <file_setups.h>
+#include <gtest/gtest.h>
+
+#include "cached_ini_file.h"
+#include "ini_file.h"
+#include "store_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using file_setups::Facts;
+using store_test::ReadFile;
+using store_test::WriteFile;
+
+constexpr char kOldText[] = "[s]\nk=old\n";
+
+// One way a store saves k=new in section s of a file holding kOldText.
+struct Saver {
+  const char* name;
+  std::function<void(const std::string& path)> save;
+  std::string saved;  // the file afterwards
+};
+
+const Saver kSavers[] = {
+    {"INI store", [](const std::string& path) { INIFile(path.c_str()).SetStr("s", "k", "new"); }, "[s]\nk=new\n"},
+    {"cached INI store",
+     [](const std::string& path) { CachedINIFile(path.c_str(), true).SetStr("s", "k", "new"); }, "[s]\nk=new\n\n"},
+};
+
+size_t EntriesIn(const std::string& folder) {
+  size_t n = 0;
+  for (auto it = fs::directory_iterator(folder); it != fs::directory_iterator(); ++it) ++n;
+  return n;
+}
+
+class SaveSetupsTest : public store_test::ScratchFolder {
+ protected:
+  void SetUp() override {
+    ScratchFolder::SetUp();
+    // Other users pass through to the set-ups made inside.
+    chmod(dir_.c_str(), 0755);
+  }
+  void TearDown() override {
+    if (!other_.empty()) fs::remove_all(other_);
+    for (const std::string& folder : lockedFolders_) chmod(folder.c_str(), 0755);
+    ScratchFolder::TearDown();
+  }
+  // A folder of its own per saver, so that the set-ups do not meet.
+  std::string Folder(const Saver& saver, const std::string& base) {
+    std::string folder = base + "/" + (saver.name[0] == 'I' ? "ini" : "cached");
+    fs::create_directories(folder);
+    return folder;
+  }
+
+  std::string other_;
+  std::vector<std::string> lockedFolders_;
+};
+
+TEST_F(SaveSetupsTest, ALinkToAFileOnAnotherFileSystemStaysALink) {
+  other_ = file_setups::FolderOnAnotherFileSystem(dir_);
+  if (other_.empty()) GTEST_SKIP() << "no second file system (tmpfs at /dev/shm) on this machine";
+  for (const Saver& saver : kSavers) {
+    std::string target = Folder(saver, other_) + "/real.ini";
+    std::string link = Folder(saver, dir_) + "/link.ini";
+    WriteFile(target, kOldText);
+    fs::create_symlink(target, link);
+    saver.save(link);
+    EXPECT_EQ(ReadFile(target), saver.saved) << saver.name;
+    EXPECT_TRUE(fs::is_symlink(link)) << saver.name;
+    EXPECT_EQ(fs::read_symlink(link), target) << saver.name;
+    EXPECT_EQ(EntriesIn(fs::path(link).parent_path()), 1u) << saver.name << ": nothing left beside the link";
+    EXPECT_EQ(EntriesIn(fs::path(target).parent_path()), 1u) << saver.name << ": nothing left beside the file";
+  }
+}
+
+TEST_F(SaveSetupsTest, AWritableFileInAFolderThatRefusesNewFilesIsRewrittenInPlace) {
+  // The user's own temporary folder, as TMP names it.
+  std::string staging = Path("user-tmp");
+  fs::create_directory(staging);
+  chmod(staging.c_str(), 0777);
+  for (const Saver& saver : kSavers) {
+    std::string folder = Folder(saver, dir_);
+    std::string file = folder + "/locked.ini";
+    WriteFile(file, kOldText);
+    chmod(file.c_str(), 0666);
+    chmod(folder.c_str(), 0555);
+    lockedFolders_.push_back(folder);
+    file_setups::FileFacts before = Facts(file);
+    EXPECT_TRUE(file_setups::RunUnprivileged([&] {
+      setenv("TMP", staging.c_str(), 1);
+      saver.save(file);
+      return true;
+    })) << saver.name;
+    EXPECT_EQ(ReadFile(file), saver.saved) << saver.name;
+    file_setups::FileFacts after = Facts(file);
+    EXPECT_EQ(after.inode, before.inode) << saver.name << ": the same file, rewritten";
+    EXPECT_EQ(after.owner, before.owner) << saver.name;
+    EXPECT_EQ(after.mode, 0666u) << saver.name;
+    EXPECT_EQ(EntriesIn(folder), 1u) << saver.name;
+    EXPECT_EQ(EntriesIn(staging), 0u) << saver.name << ": the waiting text is gone";
+  }
+}
+
+TEST_F(SaveSetupsTest, EveryNameOfAHardLinkedFileSeesTheSave) {
+  for (const Saver& saver : kSavers) {
+    std::string folder = Folder(saver, dir_);
+    std::string first = folder + "/first.ini", second = folder + "/second.ini";
+    WriteFile(first, kOldText);
+    fs::create_hard_link(first, second);
+    ino_t inode = Facts(first).inode;
+    saver.save(first);
+    EXPECT_EQ(ReadFile(first), saver.saved) << saver.name;
+    EXPECT_EQ(ReadFile(second), saver.saved) << saver.name;
+    EXPECT_EQ(Facts(first).inode, inode) << saver.name;
+    EXPECT_EQ(Facts(second).links, 2u) << saver.name;
+    EXPECT_EQ(EntriesIn(folder), 2u) << saver.name;
+  }
+}
+
+TEST_F(SaveSetupsTest, ASaveKeepsTheFilesOwnerAndMode) {
+  uid_t otherUser;
+  gid_t otherGroup;
+  bool asRoot = geteuid() == 0 && file_setups::UnprivilegedUser(&otherUser, &otherGroup);
+  for (const Saver& saver : kSavers) {
+    std::string file = Folder(saver, dir_) + "/owned.ini";
+    WriteFile(file, kOldText);
+    chmod(file.c_str(), 0640);
+    // Root can give the file away; anyone else checks their own file's mode.
+    if (asRoot) {
+      ASSERT_EQ(chown(file.c_str(), otherUser, otherGroup), 0);
+    }
+    file_setups::FileFacts before = Facts(file);
+    saver.save(file);
+    EXPECT_EQ(ReadFile(file), saver.saved) << saver.name;
+    file_setups::FileFacts after = Facts(file);
+    EXPECT_EQ(after.owner, before.owner) << saver.name;
+    EXPECT_EQ(after.group, before.group) << saver.name;
+    EXPECT_EQ(after.mode, 0640u) << saver.name;
+  }
+  if (!asRoot) GTEST_SKIP() << "owner kept through a change of owner needs root; the mode was checked";
+}
+
+TEST_F(SaveSetupsTest, AnotherUsersWritableFileKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+  for (const Saver& saver : kSavers) {
+    std::string folder = Folder(saver, dir_);
+    chmod(folder.c_str(), 0777);  // the user may add files here, but not give them root's name
+    std::string file = folder + "/shared.ini";
+    WriteFile(file, kOldText);
+    chmod(file.c_str(), 0666);
+    EXPECT_TRUE(file_setups::RunUnprivileged([&] {
+      saver.save(file);
+      return true;
+    })) << saver.name;
+    EXPECT_EQ(ReadFile(file), saver.saved) << saver.name;
+    EXPECT_EQ(Facts(file).owner, 0u) << saver.name;
+    EXPECT_EQ(Facts(file).mode, 0666u) << saver.name;
+    EXPECT_EQ(EntriesIn(folder), 1u) << saver.name;
+  }
+}
+
+}  // namespace
