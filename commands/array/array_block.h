@@ -18,13 +18,17 @@ struct ArrayHeader {
   static constexpr uint32_t kIndex = 12;    // the array's current index
 };
 
+// The lowest 64 KiB of the address space are never mapped, here or on
+// Windows: a word there is a small number, not an array's address.
+inline constexpr uint32_t kLowestArrayAddress = 0x10000;
+
 class ArrayBlock {
  public:
   // The block whose table starts at this word. A variable without an array
-  // (0), and words that cannot be a table (their header would start below
-  // address 0, or the entries would not be 32-bit aligned), give nullopt.
+  // (0), and words that cannot be a table (their header would start in the
+  // lowest 64 KiB, or the entries would not be 32-bit aligned), give nullopt.
   static std::optional<ArrayBlock> At(uint32_t array) {
-    if (array < ArrayHeader::kBytes || array % 4 != 0) return std::nullopt;
+    if (!MayBeArrayAddress(array) || array % 4 != 0) return std::nullopt;
     return ArrayBlock(array);
   }
 
@@ -36,6 +40,10 @@ class ArrayBlock {
     uint32_t word = static_cast<uint32_t>(index);
     std::memcpy(Header() + ArrayHeader::kIndex, &word, sizeof word);
   }
+
+  // False for 0 and for every word whose header would lie in the unmapped
+  // lowest 64 KiB.
+  static bool MayBeArrayAddress(uint32_t array) { return array >= kLowestArrayAddress + ArrayHeader::kBytes; }
 
   // The item-pointer table: Size() entries, each an item's address.
   uint32_t* Entries() const { return WordToPointer<uint32_t>(array_); }

@@ -114,11 +114,11 @@ void ReverseSortArray(uint32_t array, int32_t start, int32_t end) {
 uint32_t GetArrayPtr(uint32_t array) { return array; }
 
 // The runtime stores the result into the array variable ("*"). The old
-// block goes back to the runtime unless the variable held none or already
-// held this block.
+// block goes back to the runtime unless the variable held none (0, or a
+// small number that is no address) or already held this block.
 uint32_t LinkArrayToPtr(uint32_t array, uint32_t arrayPointer) {
   UnDimDD.Bind();
-  if (array != 0 && array != arrayPointer) UnDimDD(array);
+  if (ArrayBlock::MayBeArrayAddress(array) && array != arrayPointer) UnDimDD(array);
   return arrayPointer;
 }
 

@@ -72,9 +72,10 @@ TEST_P(HeaderCommands, ItemPtrFollowsTheTableAfterASort) {
 }
 
 // A variable without an array and words that cannot be a table: neutral
-// results, no change, no crash.
+// results, no change, no crash. Small numbers (a size or an index passed as
+// a pointer) lie in the never-mapped lowest 64 KiB, header included.
 TEST_P(HeaderCommands, WordsThatHoldNoArrayGiveZeroAndChangeNothing) {
-  for (uint32_t word : {0u, 4u, 12u, 0x10000002u}) {
+  for (uint32_t word : {0u, 4u, 12u, 16u, 20u, 4096u, 65532u, 65536u, 65548u, 0x10000002u}) {
     SCOPED_TRACE(word);
     EXPECT_EQ(Call(form(), "GET ARRAY SIZE", "H", word).integer, 0);
     EXPECT_EQ(Call(form(), "GET ARRAY ITEM SIZE", "H", word).integer, 0);

@@ -58,6 +58,8 @@ TEST(LinkArrayToPointer, ReleasesNothingForAnEmptyVariableOrItsOwnBlock) {
   runtime::UnDimRequests().clear();
   EXPECT_EQ(Link(0, block), block);
   EXPECT_EQ(Link(block, block), block);
+  // Small numbers are no block either: nothing to hand back to the runtime.
+  for (uint32_t word : {16u, 4096u, 65548u}) EXPECT_EQ(Link(word, block), block) << word;
   EXPECT_TRUE(runtime::UnDimRequests().empty());
   EXPECT_TRUE(runtime::IsArrayBlock(block));
   EXPECT_EQ(Items(block), "1, 2, 3");
