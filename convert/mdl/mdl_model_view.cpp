@@ -23,10 +23,11 @@ bool LocateMdlModel(const MdlBytes& file, MdlModelView* model) {
 
 bool ReadMdlMesh(const MdlBytes& file, const MdlModelView& model, int32_t mesh, MdlMeshView* view) {
   int64_t at = model.meshRecords + int64_t{mesh} * mdl::kMeshRecordSize;
-  int32_t commands;
-  if (!file.Holds(at, mdl::kMeshRecordSize)) return false;
-  file.Read(at + mdl::kMeshCommandOffset, &commands);
-  file.Read(at + mdl::kMeshSkinReference, &view->skinReference);
+  int32_t commands = 0;
+  if (!file.Holds(at, mdl::kMeshRecordSize) || !file.Read(at + mdl::kMeshCommandOffset, &commands) ||
+      !file.Read(at + mdl::kMeshSkinReference, &view->skinReference)) {
+    return false;
+  }
   view->commands = commands;
   return true;
 }
