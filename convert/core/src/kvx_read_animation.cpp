@@ -44,6 +44,7 @@ bool ParseBoneMatrices(KvxAnimation& animation, KvxReadCursor& cursor, uint32_t 
   uint64_t perFrame = static_cast<uint64_t>(animation.matricesPerFrame);
   // Divided, not multiplied: the product of the counts times 64 can wrap.
   if (perFrame > cursor.Remaining() / 64 / frames) return false;
+  if (!cursor.Charge(frames, sizeof(D3DMATRIX*) + perFrame * sizeof(D3DMATRIX))) return false;
   animation.frameMatrices = new D3DMATRIX*[frames]();
   for (uint64_t f = 0; f < frames; ++f) animation.frameMatrices[f] = new D3DMATRIX[perFrame];
   for (uint64_t f = 0; f < frames; ++f) {
@@ -115,7 +116,7 @@ bool ParseStream(Record** slot, KvxReadCursor& cursor, Handle handle) {
   if (code == kvx::kEnd) return true;
   if (*slot) return false;  // a second stream for the same link
   ReadNesting nesting(cursor);
-  if (!nesting.Allowed()) return false;
+  if (!nesting.Allowed() || !cursor.Charge(1, sizeof(Record))) return false;
   *slot = new Record;
   while (code != kvx::kEnd) {
     if (!handle(**slot, cursor, code, size) || !ReadBlockHeader(cursor, &code, &size)) return false;
@@ -140,6 +141,7 @@ bool ReadKvxFile(KvxObject** object, KvxReadCursor& cursor) {
   for (uint32_t& word : version) {
     if (!ReadDword(cursor, &word)) return false;
   }
+  if (!cursor.Charge(1, sizeof(KvxObject))) return false;
   *object = new KvxObject;
   uint32_t code, size;
   return ReadBlockHeader(cursor, &code, &size) && ParseFrame(&(*object)->rootFrame, cursor) &&
@@ -148,9 +150,7 @@ bool ReadKvxFile(KvxObject** object, KvxReadCursor& cursor) {
 
 bool ParseKvxBlock(const unsigned char* block, size_t size, KvxObject** object) {
   if (!block || !object) return false;
-  KvxReadCursor cursor;
-  cursor.data = block;
-  cursor.size = size;
+  KvxReadCursor cursor = KvxReadCursor::Over(block, size);
   KvxObject* made = nullptr;
   bool ok;
   try {

@@ -17,7 +17,7 @@ bool ParseVertexFrames(KvxMesh& mesh, KvxReadCursor& cursor) {
   if (!ReadDword(cursor, &count)) return false;
   mesh.vertexFrameCount = count;
   if (count == 0) return true;
-  if (count > cursor.Remaining() / kMinStreamBytes) return false;
+  if (count > cursor.Remaining() / kMinStreamBytes || !cursor.Charge(count, sizeof(KvxFrame))) return false;
   mesh.vertexFrames = new KvxFrame[count];
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t code, size;
@@ -157,6 +157,7 @@ bool ParseFrame(KvxFrame** frame, KvxReadCursor& cursor) {
   if (!ReadBlockHeader(cursor, &code, &size)) return false;
   if (code == kvx::kEnd) return true;
   if (*frame) return false;  // a second stream for the same link
+  if (!cursor.Charge(1, sizeof(KvxFrame))) return false;
   *frame = new KvxFrame;
   return ReadFrameBlocks(**frame, cursor, code, size);
 }
@@ -166,6 +167,7 @@ bool ParseMesh(KvxMesh** mesh, KvxReadCursor& cursor) {
   if (!ReadBlockHeader(cursor, &code, &size)) return false;
   if (code == kvx::kEnd) return true;
   if (*mesh) return false;
+  if (!cursor.Charge(1, sizeof(KvxMesh))) return false;
   *mesh = new KvxMesh;
   return ReadMeshBlocks(**mesh, cursor, code, size);
 }

@@ -63,7 +63,7 @@ bool ParseList(Record** array, uint32_t count, KvxReadCursor& cursor, Allocate a
   uint32_t code, size;
   if (!ReadBlockHeader(cursor, &code, &size)) return false;
   if (code == kvx::kEnd) return true;
-  if (count == 0 || count > cursor.Remaining() / kMinStreamBytes) return false;
+  if (count == 0 || count > cursor.Remaining() / kMinStreamBytes || !cursor.Charge(count, sizeof(Record))) return false;
   Record* records = allocate(count);
   *array = records;
   for (uint32_t i = 0; i < count; ++i) {

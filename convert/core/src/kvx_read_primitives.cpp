@@ -5,6 +5,22 @@
 
 #include "kvx_read_support.h"
 
+KvxReadCursor KvxReadCursor::Over(const unsigned char* data, size_t size) {
+  KvxReadCursor cursor;
+  cursor.data = data;
+  cursor.size = size;
+  const uint64_t bytes = size;
+  cursor.allocationBudget =
+      bytes > UINT64_MAX / kKvxReadBytesPerBlockByte ? UINT64_MAX : bytes * kKvxReadBytesPerBlockByte;
+  return cursor;
+}
+
+bool KvxReadCursor::Charge(uint64_t count, uint64_t recordBytes) {
+  if (recordBytes != 0 && count > allocationBudget / recordBytes) return false;
+  allocationBudget -= count * recordBytes;
+  return true;
+}
+
 bool ReadBytes(KvxReadCursor& cursor, void* buffer, uint64_t byteCount) {
   if (byteCount > cursor.Remaining()) return false;
   if (byteCount) std::memcpy(buffer, cursor.data + cursor.position, byteCount);

@@ -27,7 +27,7 @@ template <typename T>
 bool ReadNewArray(KvxReadCursor& cursor, T** field, uint64_t count) {
   if (*field) return false;  // a second copy of the same data block
   if (count == 0) return true;
-  if (count * sizeof(T) > cursor.Remaining()) return false;
+  if (count * sizeof(T) > cursor.Remaining() || !cursor.Charge(count, sizeof(T))) return false;
   T* buffer = new T[count];
   if (!ReadBytes(cursor, buffer, count * sizeof(T))) {
     delete[] buffer;

@@ -11,6 +11,13 @@ inline constexpr uint32_t kKvxHeaderBytes = 24;
 // run out of stack.
 inline constexpr int kKvxMaxNesting = 4096;
 
+// What the reader may allocate, in bytes per byte of the block. A count can
+// ask for an array of records before their streams are read, and records
+// nest (vertex frames hold meshes with vertex frames of their own); the
+// costliest record a block can hold is a vertex frame that is its end block
+// alone, 8 bytes for a whole frame record (584 bytes on 64-bit machines).
+inline constexpr uint64_t kKvxReadBytesPerBlockByte = 128;
+
 namespace kvx {
 enum Code : uint32_t {
   kEnd = 0,

@@ -1,7 +1,7 @@
 // The KVX block reader: one block back into the object model. Every read is
 // checked against the bytes held; a block that runs past its end, holds an
-// inconsistent structure or nests deeper than kKvxMaxNesting is refused and
-// nothing it made is kept.
+// inconsistent structure, nests deeper than kKvxMaxNesting or asks for more
+// memory than its size allows is refused and nothing it made is kept.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +15,15 @@ struct KvxReadCursor {
   size_t size = 0;
   size_t position = 0;
   int depth = 0;  // nesting of streams now open
+  // Bytes of records and arrays the parse may still allocate. Over() gives
+  // kKvxReadBytesPerBlockByte per byte of the block; 0 allows nothing.
+  uint64_t allocationBudget = 0;
 
+  static KvxReadCursor Over(const unsigned char* data, size_t size);
   size_t Remaining() const { return size - position; }
+  // Takes count records of recordBytes each from the budget, or refuses
+  // them and leaves it as it was.
+  bool Charge(uint64_t count, uint64_t recordBytes);
 };
 
 // On success *object holds a new model that the caller deletes; on failure
