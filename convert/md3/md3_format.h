@@ -62,7 +62,7 @@ struct Md3Tag {
 struct Md3Surface {
   unsigned char header[kMd3SurfaceHeaderBytes];  // as stored
   float** framePositions;         // framePositionCount arrays of vertex count x 3 floats
-  uint32_t framePositionCount;
+  uint32_t framePositionCount;    // the frames read: at most the part's
   int32_t* triangles;             // triangle count x 3 vertex indices
   float* textureCoordinates;      // vertex count x 2 (s, t)
   char (*shaderNames)[kMd3ShaderSlotBytes];  // shader count base names

@@ -36,7 +36,7 @@ const Md3Tag* PartTagForFrame(const Md3Part& part, uint32_t frame) {
 bool BuildPartFrames(const Md3Part& part) {
   for (uint32_t s = 0; s < part.surfaceCount; ++s) {
     const Md3Surface& surface = part.surfaces[s];
-    const uint32_t frameCount = Md3SurfaceFrameCount(surface);
+    const uint32_t frameCount = surface.framePositionCount;
     // Listed at once, so that the release finds it whatever fails below.
     KvxFrame* frame = new KvxFrame;
     SurfaceFrameList().push_back(frame);

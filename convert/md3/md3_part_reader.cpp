@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "md3_part_budget.h"
 #include "md3_part_release.h"
 #include "md3_rotation.h"
 #include "md3_shader_name.h"
@@ -47,15 +48,18 @@ bool ReadShaderNames(const Md3ByteRange& bytes, uint64_t start, const SurfaceFie
   return true;
 }
 
-bool ReadFramePositions(const Md3ByteRange& bytes, uint64_t start, const SurfaceFields& f, Md3Surface& surface) {
+// All the frames the surface claims must lie in the file; only the first
+// framesRead of them are read.
+bool ReadFramePositions(const Md3ByteRange& bytes, uint64_t start, const SurfaceFields& f, uint32_t framesRead,
+                        Md3Surface& surface) {
   const uint64_t verticesPerFrame = f.vertexCount;
   const unsigned char* vertices =
       bytes.Range(start + f.verticesOffset, uint64_t{f.frameCount} * verticesPerFrame, kMd3VertexBytes);
   if (vertices == nullptr) return false;
-  surface.framePositions = new (std::nothrow) float*[f.frameCount]();
+  surface.framePositions = new (std::nothrow) float*[framesRead]();
   if (surface.framePositions == nullptr) return false;
-  surface.framePositionCount = f.frameCount;
-  for (uint32_t frame = 0; frame < f.frameCount; ++frame) {
+  surface.framePositionCount = framesRead;
+  for (uint32_t frame = 0; frame < framesRead; ++frame) {
     float* positions = new (std::nothrow) float[verticesPerFrame * 3];
     if (positions == nullptr) return false;
     surface.framePositions[frame] = positions;
@@ -96,22 +100,28 @@ bool ReadTexCoords(const Md3ByteRange& bytes, uint64_t start, const SurfaceField
   return true;
 }
 
-bool ReadSurface(const Md3ByteRange& bytes, uint64_t start, Md3Surface& surface, uint64_t& next) {
+bool ReadSurface(Md3ReadState& state, uint32_t partFrameCount, Md3Surface& surface) {
+  const Md3ByteRange& bytes = state.bytes;
+  const uint64_t start = state.position;
   const unsigned char* header = bytes.Range(start, 1, kMd3SurfaceHeaderBytes);
   if (header == nullptr) return false;
   std::memcpy(surface.header, header, kMd3SurfaceHeaderBytes);
   SurfaceFields f;
   if (!ReadSurfaceFields(header, f)) return false;
   // More vertices than 16-bit indices reach, or a next surface that starts
-  // inside this one's header or past the file's end. Frames beyond the
-  // part's own frame records are read: they are placed without a tag.
+  // inside this one's header or past the file's end.
   if (f.vertexCount > kMd3MaxSurfaceVertices) return false;
   if (f.endOffset < kMd3SurfaceHeaderBytes || bytes.Range(start + f.endOffset, 0, 1) == nullptr) return false;
-  if (!ReadShaderNames(bytes, start, f, surface) || !ReadFramePositions(bytes, start, f, surface) ||
+  // A real surface has its part's frames. Frames past the part's have no
+  // frame record and no tag, and a surface without vertices can claim any
+  // number of them: only the part's frames are read.
+  const uint32_t framesRead = f.frameCount < partFrameCount ? f.frameCount : partFrameCount;
+  if (!ChargeMd3Surface(state.budget, framesRead, f.vertexCount, f.triangleCount)) return false;
+  if (!ReadShaderNames(bytes, start, f, surface) || !ReadFramePositions(bytes, start, f, framesRead, surface) ||
       !ReadTriangles(bytes, start, f, surface) || !ReadTexCoords(bytes, start, f, surface)) {
     return false;
   }
-  next = start + f.endOffset;
+  state.position = start + f.endOffset;
   return true;
 }
 
@@ -169,15 +179,13 @@ bool ReadMd3Surfaces(Md3ReadState& state, Md3Part& part) {
   if (part.surfaces == nullptr) return false;
   part.surfaceCount = count;
   for (uint32_t s = 0; s < count; ++s) {
-    uint64_t next = 0;
-    if (!ReadSurface(state.bytes, state.position, part.surfaces[s], next)) return false;
-    state.position = next;
+    if (!ReadSurface(state, Md3FrameCount(part), part.surfaces[s])) return false;
   }
   return true;
 }
 
 Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part) {
-  Md3ReadState state{Md3ByteRange(data, size), 0};
+  Md3ReadState state{Md3ByteRange(data, size), 0, Md3PartBudget(size)};
   Md3ReadResult header = ReadMd3Header(state, part);
   if (header == Md3ReadResult::kNotRead) {
     // A file that is no part leaves nothing of what the part held before.

@@ -20,10 +20,12 @@ enum class Md3ReadResult {
   kRefused,
 };
 
-// The file's bytes and the read position shared by the three steps.
+// The file's bytes and the read position shared by the three steps, and
+// what the surfaces may still cost (md3_part_budget.h).
 struct Md3ReadState {
   Md3ByteRange bytes;
   uint64_t position = 0;
+  uint64_t budget = 0;
 };
 
 Md3ReadResult ReadMd3Part(const char* path, Md3Part& part);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include <convert/converter_frame.h>
+#include <convert/kvx_format.h>
 
 #include "md3_part_names.h"
 #include "md3_part_reader.h"
@@ -14,6 +15,11 @@ Md3Part g_lower = {};
 Md3Part g_upper = {};
 Md3Part g_head = {};
 std::vector<KvxFrame*> g_surfaceFrames;
+
+// The chain hangs every surface one stream below the one before, and the
+// last surface's vertex-frame meshes lie three streams below its own frame:
+// the writer holds no more surfaces than that leaves room for.
+constexpr uint64_t kMaxModelSurfaces = kKvxMaxNesting - 3;
 
 // The chain takes each surface frame's mesh, matrix and name; the last frame
 // of the chain stays empty.
@@ -38,12 +44,16 @@ bool LoadParts(const char* path) {
   const char* files[] = {names.lower, names.upper, names.head};
   Md3Part* parts[] = {&g_lower, &g_upper, &g_head};
   bool anyRead = false;
+  uint64_t surfaces = 0;
   for (int i = 0; i < 3; ++i) {
     // A missing or foreign part only leaves that part out; a damaged one
     // refuses the model.
     Md3ReadResult result = ReadMd3Part(files[i], *parts[i]);
     if (result == Md3ReadResult::kRefused) return false;
     anyRead = anyRead || result == Md3ReadResult::kRead;
+    // Refused before any frame is built, rather than by the writer after.
+    surfaces += parts[i]->surfaceCount;
+    if (surfaces > kMaxModelSurfaces) return false;
   }
   // A folder without any part is no model.
   if (!anyRead) return false;

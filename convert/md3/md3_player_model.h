@@ -27,7 +27,9 @@ void SetFallbackShaderName(const char* name);
 // object. False for a null path, a path too long for the name buffers, a
 // folder with no readable part, and a part or surface that cannot be held
 // (counts or offsets outside its file, more than 65535 indices in a surface,
-// a texture name longer than 255 characters).
+// a texture name longer than 255 characters, meshes that would cost more
+// than the part's file allows), and a model with more surfaces than the
+// writer's nesting holds.
 bool LoadPlayerModel(const char* path);
 // Returns the library to its loaded state: empty parts, empty surface frame
 // list, no current object.

@@ -1,6 +1,7 @@
 // Surfaces that share a name prefix: only the last of them stays placed by
 // its tags.
-#include <cstring>
+#include <bitset>
+#include <cstdint>
 
 #include <convert/kvx_records.h>
 
@@ -16,19 +17,24 @@ void ResetFrameMatrices(KvxFrame* frame) {
 }
 
 bool HasPrefix(const KvxFrame* frame) { return frame->name[0] != '\0' && frame->name[1] != '\0'; }
+
+// The first two bytes as they stand: case counts.
+uint32_t PrefixKey(const KvxFrame* frame) {
+  return uint32_t{static_cast<unsigned char>(frame->name[0])} << 8 | static_cast<unsigned char>(frame->name[1]);
+}
 }  // namespace
 
 bool ResetPrefixGroupMatrices() {
   std::vector<KvxFrame*>& frames = SurfaceFrameList();
-  const size_t n = frames.size();
-  if (n < 2) return true;
-  for (size_t a = n - 1; a >= 1; --a) {
-    if (!HasPrefix(frames[a])) continue;
-    for (size_t b = a; b-- > 0;) {
-      // Bytes compared exactly: case counts.
-      if (HasPrefix(frames[b]) && std::memcmp(frames[b]->name, frames[a]->name, 2) == 0) {
-        ResetFrameMatrices(frames[b]);
-      }
+  // One pass from the end: a frame whose prefix a later frame has is reset.
+  std::bitset<1u << 16> seenLater;
+  for (size_t i = frames.size(); i-- > 0;) {
+    if (!HasPrefix(frames[i])) continue;
+    const uint32_t key = PrefixKey(frames[i]);
+    if (seenLater[key]) {
+      ResetFrameMatrices(frames[i]);
+    } else {
+      seenLater[key] = true;
     }
   }
   return true;

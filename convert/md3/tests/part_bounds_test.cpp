@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "md3_test_support.h"
@@ -24,14 +25,35 @@ TEST(Md3PartBounds, AcceptsTheGoodModel) {
   EXPECT_EQ(held.Read(GoodModel()), Md3ReadResult::kRead);
 }
 
-TEST(Md3PartBounds, ReadsSurfaceFramesBeyondThePartsFrameRecords) {
-  // Three surface frames in a part of two: all three lie within the file.
-  HeldPart held;
-  ASSERT_EQ(held.Read(MakeFixtureModel(2, 1, {MakeFixtureSurface("l_legs", 3, 3)})), Md3ReadResult::kRead);
-  ASSERT_EQ(held.part.surfaces[0].framePositionCount, 3u);
-  // Vertex 1 of frame 2: stored (64 * 3, 64, -128).
-  EXPECT_EQ(held.part.surfaces[0].framePositions[2][3], 3.0f);
-  EXPECT_EQ(held.part.surfaces[0].framePositions[2][5], -2.0f);
+TEST(Md3PartBounds, ReadsNoMoreSurfaceFramesThanThePartHas) {
+  struct Case {
+    const char* what;
+    int partFrames, vertices, surfaceFrames;
+    std::optional<int32_t> storedFrames;
+    uint32_t read;
+  } cases[] = {
+      {"as many as the part", 2, 3, 2, {}, 2},
+      {"one more than the part, all in the file", 2, 3, 3, {}, 2},
+      {"fewer than the part", 3, 3, 2, {}, 2},
+      // Without vertices every frame count passes the file's bounds.
+      {"no vertices and the largest count", 2, 0, 0, INT32_MAX, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Md3FixtureSurface surface = MakeFixtureSurface("l_legs", c.vertices, c.surfaceFrames);
+    surface.frameCount = c.storedFrames;
+    HeldPart held;
+    ASSERT_EQ(held.Read(MakeFixtureModel(c.partFrames, 1, {surface})), Md3ReadResult::kRead);
+    const Md3Surface& read = held.part.surfaces[0];
+    EXPECT_EQ(read.framePositionCount, c.read);
+    // The header stays as stored.
+    EXPECT_EQ(Md3SurfaceFrameCount(read), static_cast<uint32_t>(c.storedFrames.value_or(c.surfaceFrames)));
+    if (c.vertices > 1) {
+      // Vertex 1 of frame 1: stored (64 * 2, 64, -64).
+      EXPECT_EQ(read.framePositions[1][3], 2.0f);
+      EXPECT_EQ(read.framePositions[1][5], -1.0f);
+    }
+  }
 }
 
 TEST(Md3PartBounds, RefusesCountsAndOffsetsThatPointOutsideTheFile) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <convert/converter_frame.h>
+#include <convert/kvx_format.h>
 
 #include "md3_model_folder.h"
 #include "md3_part_names.h"
@@ -101,14 +102,17 @@ TEST_F(PlayerModelTest, PlacesSurfacesByTheFirstTagOfEachFrame) {
   EXPECT_EQ(frame2.m[3][2], 2.0f);
 }
 
-TEST_F(PlayerModelTest, SurfaceFramesBeyondThePartsTagsStayAtTheIdentity) {
+// A surface has its own frame count; only the frames its part has are made,
+// each placed by the part's tag for it.
+TEST_F(PlayerModelTest, SurfaceFramesAreBoundByThePartsFramesAndPlacedByItsTags) {
   struct Case {
     const char* what;
     int partFrames, tags, surfaceFrames;
     std::vector<bool> placed;  // per vertex frame
   } cases[] = {
       {"a part without tags", 2, 0, 2, {false, false}},
-      {"more surface frames than the part has", 2, 1, 3, {true, true, false}},
+      {"more surface frames than the part has", 2, 1, 3, {true, true}},
+      {"fewer surface frames than the part has", 3, 1, 2, {true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -131,6 +135,31 @@ TEST_F(PlayerModelTest, SurfaceFramesBeyondThePartsTagsStayAtTheIdentity) {
   }
 }
 
+// Each surface hangs one stream below the one before, its vertex-frame
+// meshes three below its frame: the writer nests kKvxMaxNesting streams, so a
+// model, counted over all its parts, holds kKvxMaxNesting - 3 surfaces. One
+// more is refused before any frame is built.
+TEST_F(PlayerModelTest, HoldsAsManySurfacesAsTheWriterNests) {
+  constexpr int kMost = kKvxMaxNesting - 3;
+  for (int extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    ModelFolder folder;
+    folder.Write("lower", MakeFixtureModel(1, 0, std::vector<Md3FixtureSurface>(kMost - 3, MakeFixtureSurface("l", 3, 1))));
+    folder.Write("head", MakeFixtureModel(1, 0, std::vector<Md3FixtureSurface>(3 + extra, MakeFixtureSurface("h", 3, 1))));
+    if (extra == 0) {
+      unsigned char* block = nullptr;
+      uint32_t size = 0;
+      ASSERT_TRUE(Convert(folder.ModelPath().c_str(), &block, &size));
+      EXPECT_GT(size, 0u);
+      Free(block);
+    } else {
+      EXPECT_FALSE(LoadPlayerModel(folder.ModelPath().c_str()));
+      EXPECT_TRUE(SurfaceFrameList().empty());
+      Free(nullptr);
+    }
+  }
+}
+
 TEST_F(PlayerModelTest, OnlyTheLastOfAPrefixGroupKeepsItsTagMatrices) {
   struct Case {
     const char* what;
@@ -144,6 +173,8 @@ TEST_F(PlayerModelTest, OnlyTheLastOfAPrefixGroupKeepsItsTagMatrices) {
       {"ab and abc form a group", {"ab", "abc"}, {}, {false, true}},
       {"case counts", {"Ua", "ua"}, {}, {true, true}},
       {"different prefixes", {"u_torso", "h_head"}, {}, {true, true}},
+      {"groups interleaved", {"ab1", "cd1", "ab2", "cd2", "ab3"}, {}, {false, false, false, true, true}},
+      {"bytes above 127", {"\xC3\xA9_a", "\xC3\xA8_a", "\xC3\xA9_b"}, {}, {false, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
