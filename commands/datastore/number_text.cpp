@@ -76,7 +76,10 @@ std::string FloatText(float value) {
     kept.resize(whole + fraction, '0');
     text += whole ? kept.substr(0, whole) : "0";
     if (fraction) {
-      std::string tail = "." + kept.substr(whole);
+      // Appended, not "." + substr: GCC 12 at -O3 takes that for an
+      // overlapping copy (-Wrestrict).
+      std::string tail(1, '.');
+      tail.append(kept, whole, std::string::npos);
       DropFractionZeros(&tail);
       text += tail;
     }
