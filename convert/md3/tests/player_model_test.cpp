@@ -302,8 +302,11 @@ TEST_F(PlayerModelTest, RefusesNamesThatDoNotFitTheirBuffers) {
   // (folder, "/" and the shader's base name) does not.
   ScratchFolder scratch;
   std::string folder = scratch.Path();
-  while (folder.size() + 41 < 239) folder += "/" + std::string(40, 'd');
-  folder += "/" + std::string(239 - folder.size(), 'm');
+  // Appended piece by piece: GCC 12 at -O3 takes "/" + std::string(...) for
+  // an overlapping copy (-Wrestrict).
+  while (folder.size() + 41 < 239) folder.append("/").append(40, 'd');
+  const size_t fill = 239 - folder.size();
+  folder.append("/").append(fill, 'm');
   ASSERT_EQ(folder.size(), 240u);
   std::filesystem::create_directories(folder);
   ASSERT_TRUE(WriteMd3File(folder + "/lower.md3",
