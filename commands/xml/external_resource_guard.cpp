@@ -1,16 +1,22 @@
 #include "external_resource_guard.h"
 
+#include <optional>
+
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/Wrapper4InputSource.hpp>
 #include <xercesc/util/RuntimeException.hpp>
-#include <xercesc/util/XMLString.hpp>
-#include <xercesc/util/XMLUni.hpp>
+
+#include "local_reference.h"
+#include "xml_transcode.h"
 
 using namespace xercesc;
 
-DOMLSInput* ExternalResourceGuard::resolveResource(const XMLCh* resourceType, const XMLCh*, const XMLCh*,
-                                                   const XMLCh* systemId, const XMLCh*) {
-  // Null lets the library resolve the schema itself.
-  if (resourceType && XMLString::equals(resourceType, XMLUni::fgDOMXMLSchemaType)) return nullptr;
-  // The scanner turns this into a fatal error report, so the load is rejected
-  // with the name of what was refused.
-  ThrowXML1(RuntimeException, XMLExcepts::Gen_CouldNotOpenExtEntity, systemId);
+DOMLSInput* ExternalResourceGuard::resolveResource(const XMLCh*, const XMLCh*, const XMLCh*, const XMLCh* systemId,
+                                                   const XMLCh* baseURI) {
+  std::optional<std::string> path =
+      ResolveLocalReference(root, TranscodeToString(baseURI), TranscodeToString(systemId));
+  // The scanner turns this into a fatal error report naming the reference.
+  if (!path) ThrowXML1(RuntimeException, XMLExcepts::Gen_CouldNotOpenExtEntity, systemId ? systemId : u"");
+  TranscodedName native(path->c_str());
+  return new Wrapper4InputSource(new LocalFileInputSource(native.Text()));
 }

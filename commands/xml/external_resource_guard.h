@@ -1,12 +1,22 @@
-// Keeps a document from reaching other files: an external DTD or external
-// entity it names is refused (the load reports it), while the schemas it names
-// for validation load as usual.
+// What a document may pull in besides itself: its DTD, external entities and
+// schemas, each only as a regular file in the document's own folder tree.
+// Nothing else is opened, so a load never reaches a network or a device.
 #pragma once
+
+#include <string>
 
 #include <xercesc/dom/DOMLSResourceResolver.hpp>
 
 class ExternalResourceGuard : public xercesc::DOMLSResourceResolver {
  public:
+  // The folder tree of the document about to be parsed.
+  void SetRoot(std::string folderTree) { root = std::move(folderTree); }
+
+  // An input over the allowed file; a refused reference ends the parse with a
+  // report that names it.
   xercesc::DOMLSInput* resolveResource(const XMLCh* resourceType, const XMLCh* namespaceUri, const XMLCh* publicId,
                                        const XMLCh* systemId, const XMLCh* baseURI) override;
+
+ private:
+  std::string root;
 };

@@ -1,13 +1,20 @@
 #include "xml_document.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <platform_paths.h>
 #include <xercesc/dom/DOMConfiguration.hpp>
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMImplementationLS.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLChar.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
+
+#include "local_reference.h"
+#include "xml_transcode.h"
 
 using namespace xercesc;
 
@@ -20,11 +27,12 @@ bool IsAllWhiteSpace(const XMLCh* text) {
 
 }  // namespace
 
-XMLDocument::XMLDocument(DOMImplementation* domImplementation, bool ignoreWhitespaces, XMLErrorHandler* errorHandler)
-    : ignoreWhitespaces(ignoreWhitespaces) {
+XMLDocument::XMLDocument(DOMImplementation*, bool ignoreWhitespaces, XMLErrorHandler* errorHandler)
+    : ignoreWhitespaces(ignoreWhitespaces), errorHandler(errorHandler) {
   securityManager.setEntityExpansionLimit(kEntityExpansionLimit);
-  domBuilder = domImplementation->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr,
-                                                 XMLPlatformUtils::fgMemoryManager);
+  // The library's own builder, with the depth bound, allocating from this
+  // document's budget.
+  domBuilder = new (&memoryBudget) BoundedDOMBuilder(&memoryBudget);
   DOMConfiguration* config = domBuilder->getDomConfig();
   // The library's schema support stays off without namespaces; on, a schema
   // that the file names is loaded and validated against.
@@ -33,9 +41,11 @@ XMLDocument::XMLDocument(DOMImplementation* domImplementation, bool ignoreWhites
   config->setParameter(XMLUni::fgDOMValidateIfSchema, true);
   config->setParameter(XMLUni::fgDOMDatatypeNormalization, true);
   config->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(errorHandler));
-  // What a file may pull in besides itself: schemas only, and a bounded
-  // number of entity expansions.
+  // What a file may pull in besides itself: local files the guard allows,
+  // never what the library would fetch on its own; and a bounded number of
+  // entity expansions.
   config->setParameter(XMLUni::fgDOMResourceResolver, static_cast<DOMLSResourceResolver*>(&resourceGuard));
+  config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
   config->setParameter(XMLUni::fgXercesSecurityManager, static_cast<void*>(&securityManager));
 }
 
@@ -47,52 +57,96 @@ XMLDocument::~XMLDocument() {
   }
 }
 
-void XMLDocument::BuildNodeIndex(const DOMDocument* domDocument) {
-  nodeEntries.clear();
-  if (!domDocument) return;
-  AddNode(domDocument->getDocumentElement(), -1);
+DOMDocument* XMLDocument::Parse(const std::string& path) {
+  resourceGuard.SetRoot(DocumentFolderTree(path));
+  std::error_code sizeError;
+  uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
+  memoryBudget.Arm(LoadMemoryBound(sizeError ? 0 : fileSize));
+
+  // As a local file source the path is never taken for a URL.
+  TranscodedName systemId(path.c_str());
+  Wrapper4InputSource input(new LocalFileInputSource(systemId.Text()));
+  DOMDocument* parsed = nullptr;
+  try {
+    parsed = domBuilder->parse(&input);
+  } catch (const OutOfMemoryException&) {
+    memoryBudget.Disarm();
+    domBuilder->EndStoppedParse();
+    if (!memoryBudget.Exceeded()) throw;
+  }
+  memoryBudget.Disarm();
+  if (memoryBudget.Exceeded()) {
+    errorHandler->Record("Document needs more than " + std::to_string(memoryBudget.Limit()) +
+                             " bytes of memory to load: its entities expand too far",
+                         domBuilder->Line(), domBuilder->Column());
+    return nullptr;
+  }
+  if (domBuilder->DepthExceeded()) {
+    // The report of the stop holds the place; the text says why.
+    errorHandler->Record("Elements nest deeper than " + std::to_string(kMaxElementDepth) + " levels",
+                         errorHandler->ErrorLine(), errorHandler->ErrorColumn());
+    return nullptr;
+  }
+  return parsed;
 }
 
-void XMLDocument::AddNode(DOMNode* node, int32_t parentIndex) {
-  // One frame per open element: the next child to visit and the entry it
-  // belongs under.
+void XMLDocument::BuildNodeIndex(const DOMDocument* domDocument) {
+  nodeEntries.clear();
+  childIndexes.clear();
+  if (!domDocument) return;
+  DOMNode* root = domDocument->getDocumentElement();
+  if (!root) return;
+
+  // One frame per open node: the next child to visit, and where that node's
+  // children begin on the pending stack. A node's children wait there until
+  // it closes, then move to the child list as one run.
   struct Frame {
     DOMNode* nextChild;
-    int32_t parentIndex;
+    int32_t index;
+    size_t firstPending;
   };
-  std::vector<Frame> open;
-  auto indexOne = [&](DOMNode* n, int32_t parent) {
-    if (ignoreWhitespaces && n->getNodeType() == DOMNode::TEXT_NODE && IsAllWhiteSpace(n->getNodeValue())) return;
-    int32_t index = static_cast<int32_t>(nodeEntries.size());
-    nodeEntries.push_back(XMLNodeEntry{parent, -1, {}, n});
+  ChunkedArray<Frame> open;
+  ChunkedArray<int32_t> pending;
+  auto indexOne = [&](DOMNode* node, int32_t parent) {
+    if (ignoreWhitespaces && node->getNodeType() == DOMNode::TEXT_NODE && IsAllWhiteSpace(node->getNodeValue()))
+      return;
+    auto index = static_cast<int32_t>(nodeEntries.size());
+    XMLNodeEntry entry;
+    entry.parentIndex = parent;
+    entry.domNode = node;
     if (parent >= 0) {
-      std::vector<int32_t>& siblings = nodeEntries[static_cast<size_t>(parent)].childIndexes;
-      siblings.push_back(index);
-      nodeEntries.back().indexInParent = static_cast<int32_t>(siblings.size()) - 1;
+      entry.indexInParent = static_cast<int32_t>(pending.size() - open.back().firstPending);
+      pending.push_back(index);
     }
-    if (DOMNode* first = n->getFirstChild()) open.push_back(Frame{first, index});
+    nodeEntries.push_back(entry);
+    if (DOMNode* first = node->getFirstChild()) open.push_back(Frame{first, index, pending.size()});
+  };
+  auto close = [&](const Frame& frame) {
+    XMLNodeEntry& entry = nodeEntries[static_cast<size_t>(frame.index)];
+    entry.firstChild = static_cast<uint32_t>(childIndexes.size());
+    entry.childCount = static_cast<int32_t>(pending.size() - frame.firstPending);
+    for (size_t i = frame.firstPending; i < pending.size(); ++i) childIndexes.push_back(pending[i]);
+    pending.truncate(frame.firstPending);
   };
 
-  if (!node) return;
-  indexOne(node, parentIndex);
+  indexOne(root, -1);
   while (!open.empty()) {
     Frame& top = open.back();
     DOMNode* child = top.nextChild;
     if (!child) {
-      open.pop_back();
+      close(top);
+      open.truncate(open.size() - 1);
       continue;
     }
     top.nextChild = child->getNextSibling();
-    indexOne(child, top.parentIndex);  // may grow open: top is not used after this
+    indexOne(child, top.index);  // may push a frame: top is not used after this
   }
 }
 
 std::unique_ptr<XMLDocument> LoadDocument(DOMImplementation* domImplementation, const char* path,
                                           bool ignoreWhitespaces, XMLErrorHandler* errorHandler) {
   auto document = std::make_unique<XMLDocument>(domImplementation, ignoreWhitespaces, errorHandler);
-  document->Builder()->resetDocumentPool();
-  std::string nativePath = platform::NativePath(path ? path : "");
-  DOMDocument* parsed = document->Builder()->parseURI(nativePath.c_str());
+  DOMDocument* parsed = document->Parse(platform::NativePath(path ? path : ""));
   if (!parsed || errorHandler->HasError()) return nullptr;
   document->BuildNodeIndex(parsed);
   return document;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
@@ -14,13 +13,19 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
+#include "bounded_dom_builder.h"
+#include "chunked_array.h"
 #include "external_resource_guard.h"
+#include "load_memory_budget.h"
 #include "xml_error_handler.h"
 
 struct XMLNodeEntry {
   int32_t parentIndex = -1;    // -1 for the document element
-  int32_t indexInParent = -1;  // position in the parent's childIndexes; -1 for the document element
-  std::vector<int32_t> childIndexes;
+  int32_t indexInParent = -1;  // position among the parent's children; -1 for the document element
+  // The node's children are childCount entries of the document's child
+  // list, from firstChild on, in document order.
+  uint32_t firstChild = 0;
+  int32_t childCount = 0;
   xercesc::DOMNode* domNode = nullptr;  // owned by the document's builder
 };
 
@@ -38,15 +43,17 @@ class XMLDocument {
   XMLDocument(const XMLDocument&) = delete;
   XMLDocument& operator=(const XMLDocument&) = delete;
 
-  xercesc::DOMLSParser* Builder() const { return domBuilder; }
+  // Parses the file at path (a local file, never a URL) with the bounds on
+  // what it may reach, nest and expand. None when the builder gives no
+  // document; a bound that stops the parse is recorded in errorHandler.
+  xercesc::DOMDocument* Parse(const std::string& path);
 
-  // Replaces the whole index with the document element and its descendants.
+  // Replaces the whole index with the document element and its descendants,
+  // in one walk with a stack of its own (nesting cannot exhaust the call
+  // stack) into arrays that never copy what they hold as they grow.
   void BuildNodeIndex(const xercesc::DOMDocument* domDocument);
-  // Indexes node and its subtree below parentIndex. Walks with a stack of its
-  // own, so the nesting depth of the file cannot exhaust the call stack.
-  void AddNode(xercesc::DOMNode* node, int32_t parentIndex);
 
-  const std::vector<XMLNodeEntry>& NodeEntries() const { return nodeEntries; }
+  const XMLNodeEntry& Entry(int32_t index) const { return nodeEntries[static_cast<size_t>(index)]; }
   int32_t NodeCount() const { return static_cast<int32_t>(nodeEntries.size()); }
   bool IsValidIndex(int32_t index) const { return index >= 0 && index < NodeCount(); }
 
@@ -72,9 +79,13 @@ class XMLDocument {
   const xercesc::DOMNode* AttributeItem(int32_t index, int32_t position) const;
   const xercesc::DOMNode* NamedAttribute(int32_t index, const char* name, bool* hasMap) const;
 
-  std::vector<XMLNodeEntry> nodeEntries;
-  xercesc::DOMLSParser* domBuilder = nullptr;
+  // Declared first: the builder and its DOM are allocated from it.
+  LoadMemoryBudget memoryBudget;
+  ChunkedArray<XMLNodeEntry> nodeEntries;
+  ChunkedArray<int32_t> childIndexes;
+  BoundedDOMBuilder* domBuilder = nullptr;
   bool ignoreWhitespaces = false;
+  XMLErrorHandler* errorHandler = nullptr;
   ExternalResourceGuard resourceGuard;
   xercesc::SecurityManager securityManager;
 };

@@ -41,9 +41,9 @@ int32_t XMLDocument::GetParentIndex(int32_t index) const {
 
 int32_t XMLDocument::GetChildIndex(int32_t parentIndex, int32_t position) const {
   if (!IsValidIndex(parentIndex) || position < 0) return -1;
-  const std::vector<int32_t>& children = nodeEntries[static_cast<size_t>(parentIndex)].childIndexes;
-  if (static_cast<size_t>(position) >= children.size()) return -1;
-  return children[static_cast<size_t>(position)];
+  const XMLNodeEntry& parent = nodeEntries[static_cast<size_t>(parentIndex)];
+  if (position >= parent.childCount) return -1;
+  return childIndexes[static_cast<size_t>(parent.firstChild) + static_cast<size_t>(position)];
 }
 
 int32_t XMLDocument::GetIndexInParent(int32_t index) const {
@@ -52,7 +52,7 @@ int32_t XMLDocument::GetIndexInParent(int32_t index) const {
 
 int32_t XMLDocument::GetChildCount(int32_t index) const {
   if (!IsValidIndex(index)) return -1;
-  return static_cast<int32_t>(nodeEntries[static_cast<size_t>(index)].childIndexes.size());
+  return nodeEntries[static_cast<size_t>(index)].childCount;
 }
 
 int32_t XMLDocument::GetAttributeCount(int32_t index) const {

@@ -1,0 +1,47 @@
+// The memory one parse may hold. Every allocation of a document's builder
+// (scanner buffers, entity values, the DOM) goes through it, so text that
+// entities multiply is refused once it outgrows the file that carried it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <xercesc/framework/MemoryManager.hpp>
+
+// The bound for a file of fileSize bytes: kLoadMemoryPerFileByte times its
+// size, at least kLoadMemoryFloor.
+inline constexpr uint64_t kLoadMemoryFloor = uint64_t{64} << 20;
+inline constexpr uint64_t kLoadMemoryPerFileByte = 32;
+uint64_t LoadMemoryBound(uint64_t fileSize);
+
+// Also the arena of one document: what the library never gives back (it
+// keeps no hold on the entity it makes for an external DTD) goes with it.
+class LoadMemoryBudget : public xercesc::MemoryManager {
+ public:
+  LoadMemoryBudget() = default;
+  ~LoadMemoryBudget() override;
+  LoadMemoryBudget(const LoadMemoryBudget&) = delete;
+  LoadMemoryBudget& operator=(const LoadMemoryBudget&) = delete;
+
+  struct Block;  // the header in front of each block
+
+  // Enforces limit (bytes held at once) until Disarm; the count stays exact
+  // either way.
+  void Arm(uint64_t limit);
+  void Disarm() { armed = false; }
+  // The parse asked for more than the limit; it was stopped there.
+  bool Exceeded() const { return exceeded; }
+  uint64_t Limit() const { return limit; }
+  uint64_t Held() const { return held; }
+
+  xercesc::MemoryManager* getExceptionMemoryManager() override;
+  void* allocate(XMLSize_t size) override;
+  void deallocate(void* p) override;
+
+ private:
+  Block* blocks = nullptr;  // every block held, newest first
+  uint64_t limit = 0;
+  uint64_t held = 0;
+  bool armed = false;
+  bool exceeded = false;
+};
