@@ -8,20 +8,6 @@
 
 using namespace xercesc;
 
-// In front of each block, padded to the strictest alignment.
-struct LoadMemoryBudget::Block {
-  Block* previous;
-  Block* next;
-  uint64_t size;
-};
-
-namespace {
-
-constexpr size_t kAlign = alignof(std::max_align_t);
-constexpr size_t kHeader = (sizeof(LoadMemoryBudget::Block) + kAlign - 1) / kAlign * kAlign;
-
-}  // namespace
-
 uint64_t LoadMemoryBound(uint64_t fileSize) {
   uint64_t scaled = fileSize > UINT64_MAX / kLoadMemoryPerFileByte ? UINT64_MAX : fileSize * kLoadMemoryPerFileByte;
   return std::max(kLoadMemoryFloor, scaled);
@@ -43,30 +29,28 @@ void* LoadMemoryBudget::allocate(XMLSize_t size) {
     exceeded = true;
     throw OutOfMemoryException();
   }
-  if (size > SIZE_MAX - kHeader) throw OutOfMemoryException();
-  void* memory = ::operator new(size + kHeader, std::nothrow);
-  if (!memory) throw OutOfMemoryException();
-  auto* block = new (memory) Block{nullptr, blocks, size};
-  if (blocks) blocks->previous = block;
-  blocks = block;
+  void* block = ::operator new(size, std::nothrow);
+  if (!block) throw OutOfMemoryException();
+  try {
+    sizes.emplace(block, size);
+  } catch (...) {
+    ::operator delete(block);
+    throw OutOfMemoryException();
+  }
   held += size;
-  return static_cast<char*>(memory) + kHeader;
+  return block;
 }
 
 void LoadMemoryBudget::deallocate(void* p) {
   if (!p) return;
-  auto* block = reinterpret_cast<Block*>(static_cast<char*>(p) - kHeader);
-  if (block->previous) block->previous->next = block->next;
-  else blocks = block->next;
-  if (block->next) block->next->previous = block->previous;
-  held -= block->size;
-  ::operator delete(static_cast<void*>(block));
+  auto found = sizes.find(p);
+  if (found != sizes.end()) {
+    held -= found->second;
+    sizes.erase(found);
+  }
+  ::operator delete(p);
 }
 
 LoadMemoryBudget::~LoadMemoryBudget() {
-  while (blocks) {
-    Block* next = blocks->next;
-    ::operator delete(static_cast<void*>(blocks));
-    blocks = next;
-  }
+  for (const auto& [block, size] : sizes) ::operator delete(block);
 }

@@ -5,13 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 
 #include <xercesc/framework/MemoryManager.hpp>
 
 // The bound for a file of fileSize bytes: kLoadMemoryPerFileByte times its
-// size, at least kLoadMemoryFloor.
+// size, at least kLoadMemoryFloor. The library's DOM alone holds up to about
+// 80 bytes per byte of file (one empty element and one character of text
+// per five bytes); what grows past 128 comes from text that entities or
+// attribute defaults repeat.
 inline constexpr uint64_t kLoadMemoryFloor = uint64_t{64} << 20;
-inline constexpr uint64_t kLoadMemoryPerFileByte = 32;
+inline constexpr uint64_t kLoadMemoryPerFileByte = 128;
 uint64_t LoadMemoryBound(uint64_t fileSize);
 
 // Also the arena of one document: what the library never gives back (it
@@ -22,8 +26,6 @@ class LoadMemoryBudget : public xercesc::MemoryManager {
   ~LoadMemoryBudget() override;
   LoadMemoryBudget(const LoadMemoryBudget&) = delete;
   LoadMemoryBudget& operator=(const LoadMemoryBudget&) = delete;
-
-  struct Block;  // the header in front of each block
 
   // Enforces limit (bytes held at once) until Disarm; the count stays exact
   // either way.
@@ -39,7 +41,9 @@ class LoadMemoryBudget : public xercesc::MemoryManager {
   void deallocate(void* p) override;
 
  private:
-  Block* blocks = nullptr;  // every block held, newest first
+  // The size of every block held, beside the blocks so that each is exactly
+  // what the system allocator gave.
+  std::unordered_map<void*, uint64_t> sizes;
   uint64_t limit = 0;
   uint64_t held = 0;
   bool armed = false;

@@ -9,7 +9,6 @@
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
-#include <xercesc/dom/DOMLSParser.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
@@ -37,7 +36,9 @@ inline constexpr XMLSize_t kEntityExpansionLimit = 10000;
 
 class XMLDocument {
  public:
-  // Creates and configures the builder; the index stays empty until a parse.
+  // Creates and configures the builder (the library's own, with the nesting
+  // bound, so not one the implementation hands out); the index stays empty
+  // until a parse.
   XMLDocument(xercesc::DOMImplementation* domImplementation, bool ignoreWhitespaces, XMLErrorHandler* errorHandler);
   ~XMLDocument();
   XMLDocument(const XMLDocument&) = delete;
