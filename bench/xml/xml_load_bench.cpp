@@ -1,8 +1,9 @@
 // LOAD XML against the XML library's parse alone with the same features, on
 // a generated 2 MB mixed document, a 2 MB one nested as deep as a load
 // accepts, and a 100 MB flat one, and the unload
-// (DELETE XML) against the load. Each case reports, beside its time, the
-// heap it holds once loaded ("held_MB").
+// (DELETE XML) against the load. Times are processor time of the thread;
+// each case reports, beside its time, the heap it holds once loaded
+// ("held_MB").
 //
 // The flat document takes minutes per case; routine runs leave it out:
 //   vorlith_load_bench --benchmark_filter=2MB
@@ -10,7 +11,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -60,13 +61,14 @@ void WriteFlat(std::ofstream& out, uint64_t bytes) {
 
 // Nested rooms with attributes, texts, comments, CDATA, character and
 // entity references and processing instructions: the shape of a level file.
+// No DTD: with one, the load validates against it.
 void WriteMixed(std::ofstream& out, uint64_t bytes) {
-  out << "<?xml version='1.0'?>\n<!DOCTYPE level [\n<!ENTITY studio 'Orvek Works'>\n]>\n<level name='mixed'>\n";
+  out << "<?xml version='1.0'?>\n<level name='mixed'>\n";
   uint64_t written = 100;
   for (uint64_t r = 0; written < bytes; ++r) {
     std::string room = " <room id='r" + std::to_string(r) + "' light='" + std::to_string(r % 7) +
                        "'>\n  <!-- room " + std::to_string(r) + " -->\n  <title>Room &amp; hall " +
-                       std::to_string(r) + " by &studio;</title>\n  <doors>\n";
+                       std::to_string(r) + " by &quot;Orvek&quot;</title>\n  <doors>\n";
     for (int d = 0; d < 3; ++d)
       room += "   <door to='r" + std::to_string(r + d + 1) + "' locked='" + (d == 1 ? "yes" : "no") + "'/>\n";
     room += "  </doors>\n  <items>\n";
@@ -120,7 +122,15 @@ F Export(runtime::Plugin& plugin, const char* name, const char* arguments) {
   return reinterpret_cast<F>(plugin.Address(*entry));
 }
 
-using Clock = std::chrono::steady_clock;
+// The thread's processor time: the machine that runs this may be shared,
+// and the ratios should not move with its load.
+struct ThreadClock {
+  static double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+};
 
 void XercesParse(benchmark::State& state, const std::string& kind) {
   using namespace xercesc;
@@ -133,7 +143,7 @@ void XercesParse(benchmark::State& state, const std::string& kind) {
     double held = 0;
     for (auto _ : state) {
       double before = HeldBytes();
-      auto start = Clock::now();
+      double start = ThreadClock::Now();
       DOMLSParser* parser = impl->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr);
       DOMConfiguration* config = parser->getDomConfig();
       config->setParameter(XMLUni::fgDOMNamespaces, true);
@@ -143,7 +153,7 @@ void XercesParse(benchmark::State& state, const std::string& kind) {
       config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
       config->setParameter(XMLUni::fgXercesSecurityManager, static_cast<void*>(&security));
       benchmark::DoNotOptimize(parser->parseURI(path.c_str()));
-      state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+      state.SetIterationTime(ThreadClock::Now() - start);
       held = HeldBytes() - before;
       parser->release();
     }
@@ -178,9 +188,9 @@ void LoadXml(benchmark::State& state, const std::string& kind) {
   double held = 0;
   for (auto _ : state) {
     double before = HeldBytes();
-    auto start = Clock::now();
+    double start = ThreadClock::Now();
     vorlith.loadXml(path.c_str(), 1, 1);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(ThreadClock::Now() - start);
     held = HeldBytes() - before;
     if (!vorlith.exists(1)) {
       state.SkipWithError("the document did not load");
@@ -198,9 +208,9 @@ void UnloadXml(benchmark::State& state, const std::string& kind) {
   if (!vorlith.Start(state)) return;
   for (auto _ : state) {
     vorlith.loadXml(path.c_str(), 1, 1);
-    auto start = Clock::now();
+    double start = ThreadClock::Now();
     vorlith.deleteXml(1);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(ThreadClock::Now() - start);
   }
 }
 
