@@ -2,8 +2,7 @@
 
 #include "threeds_mesh_state.h"
 
-void ComputeFaceNormals() {
-  MeshState& mesh = CurrentMesh();
+void ComputeFaceNormals(MeshState& mesh) {
   if (mesh.faceCount <= 0) return;
   mesh.normals = static_cast<D3DVECTOR*>(AllocateMeshArray(mesh.faceCount * 3, sizeof(D3DVECTOR)));
   mesh.normalIndices = static_cast<MeshFace*>(AllocateMeshArray(mesh.faceCount, sizeof(MeshFace)));

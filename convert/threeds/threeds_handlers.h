@@ -44,9 +44,13 @@ uint32_t ReadSmoothingGroups();
 uint32_t ReadMaterialEntry();
 uint32_t ReadMaterialName();
 
-// Keyframer object nodes.
-uint32_t ReadObjectNode();
+// Keyframer nodes: objects (0xB002), cameras, lights, their targets and the
+// ambient light, given the node's chunk id.
+uint32_t ReadKeyframerNode(uint16_t nodeChunk);
 uint32_t ReadNodeHeader();
+uint32_t ReadNodeId();
+// After the hierarchy pass: each record's parent as a record.
+void ResolveParentRecords();
 uint32_t ReadPivot();
 uint32_t ReadPositionTrack();
 uint32_t ReadRotationTrack();

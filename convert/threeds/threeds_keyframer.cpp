@@ -2,6 +2,7 @@
 // tracks in the second.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "threeds_chunk_loop.h"
 #include "threeds_handlers.h"
@@ -10,6 +11,10 @@
 namespace {
 
 constexpr char kDummyNodeName[] = "$$$DUMMY";
+constexpr uint16_t kObjectNodeChunk = 0xB002;
+constexpr uint16_t kCameraNodeChunk = 0xB003;
+constexpr uint16_t kOmniLightNodeChunk = 0xB005;
+constexpr uint16_t kSpotLightNodeChunk = 0xB007;
 constexpr size_t kVectorKeyBytes = 2 + 4 + 12;
 constexpr size_t kRotationKeyBytes = 2 + 4 + 16;
 
@@ -56,11 +61,18 @@ uint32_t ReadVectorTrack(KeyList TrackNode::*keys, int32_t TrackNode::*keyCount)
 
 }  // namespace
 
-uint32_t ReadObjectNode() {
+uint32_t ReadKeyframerNode(uint16_t nodeChunk) {
   ThreedsReaderState& reader = Reader();
   ChunkSpan chunk = BeginChunk();
+  // Cameras and lights stand for editor objects as object nodes do; their
+  // targets and the ambient light do not. Only object nodes carry tracks.
+  bool objectNode = nodeChunk == kObjectNodeChunk;
+  reader.currentNodeRecordable = objectNode || nodeChunk == kCameraNodeChunk || nodeChunk == kOmniLightNodeChunk ||
+                                 nodeChunk == kSpotLightNodeChunk;
   reader.currentNodeRecorded = false;
-  reader.currentTrack = reader.HierarchyPass ? nullptr : new TrackNode;
+  reader.currentNode = KeyframerNode{};
+  reader.currentNode.id = static_cast<uint16_t>(reader.keyframerNodes.size());
+  reader.currentTrack = reader.HierarchyPass || !objectNode ? nullptr : new TrackNode;
   RunChunkLoop(ChunkLoopKind::kSkip, chunk, [&](uint16_t id) -> int64_t {
     switch (id) {
       case 0xB010:
@@ -80,39 +92,78 @@ uint32_t ReadObjectNode() {
         return ReadRotationTrack();
       case 0xB022:
         return ReadScaleTrack();
+      case 0xB030:
+        return ReadNodeId();
       default:
         return kChunkNotListed;
     }
   });
   if (reader.currentTrack != nullptr) AppendToList(reader.TrackList, reader.currentTrack);
+  if (reader.HierarchyPass) reader.keyframerNodes.push_back(reader.currentNode);
   reader.currentTrack = nullptr;
   reader.currentNodeRecorded = false;
+  reader.currentNodeRecordable = false;
   return EndChunk(chunk);
 }
 
 uint32_t ReadNodeHeader() {
   ThreedsReaderState& reader = Reader();
   ChunkSpan chunk = BeginChunk();
-  int named = ReadChunkName();
-  if (!reader.HierarchyPass && named != -1 && reader.currentTrack != nullptr) {
+  ReadChunkName();
+  // A node without a name refers to the Frame of an object without one.
+  if (!reader.HierarchyPass && reader.currentTrack != nullptr) {
     std::memcpy(reader.currentTrack->name, reader.CurrentName, sizeof reader.currentTrack->name);
   }
-  if (std::strcmp(reader.CurrentName, kDummyNodeName) != 0) {
-    Read3dsWord();
-    Read3dsWord();
-    int16_t parent = static_cast<int16_t>(Read3dsWord());
-    if (reader.HierarchyPass) {
-      if (reader.NodeIndex < kThreedsTableEntries) {
-        reader.ParentIds[reader.NodeIndex] = parent;
-        reader.Pivots[reader.NodeIndex] = D3DVECTOR{0, 0, 0};
-        reader.NodeIndex += 1;
-        reader.currentNodeRecorded = true;
-      } else {
-        reader.tablesExceeded = true;
-      }
+  // Dummies carry a parent too: their children are placed through it.
+  Read3dsWord();
+  Read3dsWord();
+  int16_t parent = static_cast<int16_t>(Read3dsWord());
+  reader.currentNode.parentId = parent;
+  bool dummy = std::strcmp(reader.CurrentName, kDummyNodeName) == 0;
+  if (reader.HierarchyPass && reader.currentNodeRecordable && !dummy && !reader.currentNodeRecorded) {
+    if (reader.NodeIndex < kThreedsTableEntries) {
+      reader.ParentIds[reader.NodeIndex] = parent;
+      reader.Pivots[reader.NodeIndex] = D3DVECTOR{0, 0, 0};
+      reader.currentNode.record = reader.NodeIndex;
+      reader.NodeIndex += 1;
+      reader.currentNodeRecorded = true;
+    } else {
+      reader.tablesExceeded = true;
     }
   }
   return EndChunk(chunk);
+}
+
+uint32_t ReadNodeId() {
+  ChunkSpan chunk = BeginChunk();
+  if (BytesLeftInChunk() >= 2) Reader().currentNode.id = Read3dsWord();
+  return EndChunk(chunk);
+}
+
+void ResolveParentRecords() {
+  ThreedsReaderState& reader = Reader();
+  const std::vector<KeyframerNode>& nodes = reader.keyframerNodes;
+  // The first node of each id; node ids are 16-bit words.
+  std::vector<int32_t> nodeById(0x10000, -1);
+  for (size_t i = nodes.size(); i-- > 0;) nodeById[nodes[i].id] = static_cast<int32_t>(i);
+  int32_t records = reader.NodeIndex < kThreedsTableEntries ? reader.NodeIndex : kThreedsTableEntries;
+  for (int32_t r = 0; r < records; ++r) {
+    int32_t parentRecord = kNoRecord;
+    int16_t parent = reader.ParentIds[r];
+    // Up through dummies and targets to the nearest node with a record; a
+    // loop of parents ends after as many steps as there are nodes.
+    for (size_t steps = 0; parent != -1 && steps <= nodes.size(); ++steps) {
+      int32_t node = nodeById[static_cast<uint16_t>(parent)];
+      if (node < 0) break;
+      if (nodes[node].record != kNoRecord) {
+        parentRecord = nodes[node].record;
+        break;
+      }
+      parent = nodes[node].parentId;
+    }
+    // A node that is its own parent has none.
+    reader.ParentRecords[r] = parentRecord == r ? kNoRecord : parentRecord;
+  }
 }
 
 uint32_t ReadPivot() {

@@ -19,14 +19,17 @@ MeshState& CurrentMesh() { return mesh; }
 
 D3DXMATRIX& MeshMatrix() { return meshMatrix; }
 
-void ReleaseMeshState() {
-  FreeArray(mesh.vertices);
-  FreeArray(mesh.faces);
-  FreeArray(mesh.normals);
-  FreeArray(mesh.normalIndices);
-  FreeArray(mesh.mapping);
-  mesh = MeshState{};
+void ReleaseMesh(MeshState& state) {
+  FreeArray(state.vertices);
+  FreeArray(state.faces);
+  FreeArray(state.normals);
+  FreeArray(state.normalIndices);
+  FreeArray(state.mapping);
+  FreeArray(state.faceGroups);
+  state = MeshState{};
 }
+
+void ReleaseMeshState() { ReleaseMesh(mesh); }
 
 void* AllocateMeshArray(int32_t count, size_t elementBytes) {
   if (count <= 0) return nullptr;
@@ -39,7 +42,9 @@ void DropFacesOutsideVertices() {
     const MeshFace& face = mesh.faces[f];
     bool inside = true;
     for (int32_t corner : face.index) inside = inside && corner >= 0 && corner < mesh.vertexCount;
-    if (inside) mesh.faces[kept++] = face;
+    if (!inside) continue;
+    if (mesh.faceGroups != nullptr) mesh.faceGroups[kept] = mesh.faceGroups[f];
+    mesh.faces[kept++] = face;
   }
   mesh.faceCount = kept;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <d3dx9.h>
 
@@ -19,20 +21,28 @@ struct MeshState {
   int32_t materialIndex = 0;
   int32_t mappingCount = 0;
   MappingCoord* mapping = nullptr;
+  // The face material groups (0x4130) by name, and each face's group, or
+  // kNoFaceGroup for a face that no group lists.
+  std::vector<std::string> faceGroupNames;
+  int32_t* faceGroups = nullptr;
 };
+
+inline constexpr int32_t kNoFaceGroup = -1;
 
 MeshState& CurrentMesh();
 D3DXMATRIX& MeshMatrix();
 // Frees every array and resets the counts.
 void ReleaseMeshState();
+void ReleaseMesh(MeshState& mesh);
 // Fixed global memory for count elements of elementBytes; null for count 0.
 void* AllocateMeshArray(int32_t count, size_t elementBytes);
 
 // Drops faces that name a vertex the mesh does not have, so that nothing is
 // computed or written from vertices that do not exist.
 void DropFacesOutsideVertices();
-// Three flat normals per face, all pointing the face's way.
-void ComputeFaceNormals();
+// Three flat normals per face, all pointing the face's way, in the space the
+// vertices stand in when it is called.
+void ComputeFaceNormals(MeshState& mesh);
 // Each vertex v becomes TransformPoint(v, matrix); one whose transform fails
 // stays as it was.
 void TransformVertices(const D3DXMATRIX& matrix);

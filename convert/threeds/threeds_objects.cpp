@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <windows.h>
 
@@ -26,26 +29,75 @@ int32_t CountWithin(uint16_t count, size_t recordBytes) {
   return static_cast<int32_t>(count < fits ? count : fits);
 }
 
-// Closes the Frames down to the depth at which the next object opens.
+// A face material group: its name, then the numbers of its faces. A face
+// listed by several groups belongs to the last.
+uint32_t ReadFaceMaterial(std::map<std::string, int32_t>& groupByName) {
+  MeshState& mesh = CurrentMesh();
+  ChunkSpan chunk = BeginChunk();
+  ReadChunkName();
+  auto [entry, added] = groupByName.try_emplace(Reader().CurrentName, static_cast<int32_t>(groupByName.size()));
+  if (added) mesh.faceGroupNames.push_back(entry->first);
+  uint16_t count = Read3dsWord();
+  for (uint16_t i = 0; i < count && BytesLeftInChunk() >= 2; ++i) {
+    uint16_t face = Read3dsWord();
+    if (mesh.faceGroups != nullptr && face < mesh.faceCount) mesh.faceGroups[face] = entry->second;
+  }
+  return EndChunk(chunk);
+}
+
+// Whether each open Frame's object is an ancestor of the next object: its
+// parents' chain, followed at most as far as there are records.
+void MarkAncestors(int32_t parent, std::vector<bool>& marked) {
+  for (int32_t steps = 0; parent != kNoRecord && steps < kThreedsTableEntries; ++steps) {
+    if (marked[static_cast<size_t>(parent)]) break;
+    marked[static_cast<size_t>(parent)] = true;
+    parent = ParentRecordAt(parent);
+  }
+}
+
+// Closes the Frames down to the nearest open ancestor of the next object, so
+// that it opens inside its parent's Frame.
 void CloseFramesAfterObject() {
   ThreedsReaderState& reader = Reader();
   reader.FrameDepth += 1;
   reader.NodeIndex += 1;
   int32_t k = reader.NodeIndex;
-  int16_t a = ParentIdAt(k);
-  int16_t b = ParentIdAt(k + 1);
-  if (b > a) return;  // the next object is a descendant: this Frame stays open
-  int32_t target = FrameDepthAt(static_cast<int32_t>(b) + 1);
-  while (reader.FrameDepth > target && reader.FrameDepth > 0) {
+  int32_t parent = ParentRecordAt(k + 1);
+  if (parent == k) return;  // the next object is this one's child: this Frame stays open
+  int32_t target = 0;
+  if (parent != kNoRecord) {
+    std::vector<bool> ancestors(kThreedsTableEntries, false);
+    MarkAncestors(parent, ancestors);
+    for (int32_t depth = reader.FrameDepth; depth-- > 0;) {
+      if (ancestors[static_cast<size_t>(reader.OpenObjects[depth])]) {
+        target = depth + 1;
+        break;
+      }
+    }
+  }
+  while (reader.FrameDepth > target) {
     Text().EndXBlock();
     reader.FrameDepth -= 1;
   }
   reader.CurrentWorldMatrix = reader.FrameMatrixStack[reader.FrameDepth];
 }
 
+// Whether a transform only moves points: their flat normals stay as they are.
+bool OnlyTranslates(const D3DXMATRIX& m) {
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      if (m.m[i][j] != (i == j ? 1.0f : 0.0f)) return false;
+    }
+  }
+  return true;
+}
+
 // The object's transform: vertices into the object's own space relative to
-// its pivot, and the mesh matrix relative to the parent Frame.
-void PlaceMeshInFrame() {
+// its pivot, with their normals in that space, and the mesh matrix relative
+// to the parent Frame. The Frame moves the pivot back, so that without its
+// animation the object stands where the scene puts it. True when the pivot
+// moved the Frame.
+bool PlaceMeshInFrame() {
   ThreedsReaderState& reader = Reader();
   D3DXMATRIX& meshMatrix = MeshMatrix();
   D3DXMATRIX inverse;
@@ -55,27 +107,34 @@ void PlaceMeshInFrame() {
   inverse.m[3][0] -= pivot.x;
   inverse.m[3][1] -= pivot.y;
   inverse.m[3][2] -= pivot.z;
+  // Normals from the vertices as they come when only a shift lies between,
+  // so that they do not take on its rounding.
+  bool shiftOnly = OnlyTranslates(inverse);
+  if (shiftOnly) ComputeFaceNormals(CurrentMesh());
   TransformVertices(inverse);
+  if (!shiftOnly) ComputeFaceNormals(CurrentMesh());
   D3DXMATRIX parentInverse;
   D3DXMatrixIdentity(&parentInverse);
   InverseAffineMatrix(&parentInverse, &reader.ParentWorldMatrix);
+  D3DXMATRIX world = meshMatrix;
+  bool pivotMoved = pivot.x != 0 || pivot.y != 0 || pivot.z != 0;
+  if (pivotMoved) {
+    D3DXMATRIX toPivot;
+    D3DXMatrixIdentity(&toPivot);
+    toPivot.m[3][0] = pivot.x;
+    toPivot.m[3][1] = pivot.y;
+    toPivot.m[3][2] = pivot.z;
+    MultiplyMatrix4(&world, &toPivot, &meshMatrix);
+  }
   D3DXMATRIX local;
-  MultiplyMatrix4(&local, &meshMatrix, &parentInverse);
-  reader.CurrentWorldMatrix = meshMatrix;
+  MultiplyMatrix4(&local, &world, &parentInverse);
+  reader.CurrentWorldMatrix = world;
   meshMatrix = local;
+  return pivotMoved;
 }
 
-void WriteMesh(const char* objectName, const char* materialName, bool localAxesRead) {
-  MeshState& mesh = CurrentMesh();
+void WriteMeshBody(MeshState& mesh, const char* meshName, const char* materialName) {
   XTextBuffer& text = Text();
-  if (localAxesRead) text.WriteFrameTransformMatrix(MeshMatrix());
-  // A .x name must not start with a digit.
-  char meshName[kMeshNameBytes];
-  if (std::strtol(objectName, nullptr, 10) > 0) {
-    std::snprintf(meshName, sizeof meshName, "x%s", objectName);
-  } else {
-    std::snprintf(meshName, sizeof meshName, "%s", objectName);
-  }
   text.BeginXMesh(meshName);
   text.WriteVectorList(mesh.vertexCount, mesh.vertices);
   if (mesh.faceCount > 0) text.WriteFaceList(mesh.faceCount, mesh.faces);
@@ -106,6 +165,112 @@ void WriteMesh(const char* objectName, const char* materialName, bool localAxesR
   text.EndXBlock();
 }
 
+// The faces of one material group with the vertices they use, numbered
+// anew in the order the faces first use them.
+bool ExtractFaceGroup(const MeshState& mesh, const std::vector<int32_t>& faces, std::vector<int32_t>& newIndex,
+                      MeshState& part) {
+  part.faceCount = static_cast<int32_t>(faces.size());
+  part.faces = static_cast<MeshFace*>(AllocateMeshArray(part.faceCount, sizeof(MeshFace)));
+  std::vector<int32_t> used;
+  for (size_t f = 0; f < faces.size(); ++f) {
+    const MeshFace& face = mesh.faces[faces[f]];
+    for (int j = 0; j < 3; ++j) {
+      int32_t& slot = newIndex[static_cast<size_t>(face.index[j])];
+      if (slot < 0) {
+        slot = static_cast<int32_t>(used.size());
+        used.push_back(face.index[j]);
+      }
+      if (part.faces != nullptr) part.faces[f].index[j] = slot;
+    }
+  }
+  // The next group starts from no numbers.
+  for (int32_t vertex : used) newIndex[static_cast<size_t>(vertex)] = -1;
+  part.vertexCount = static_cast<int32_t>(used.size());
+  part.vertices = static_cast<D3DVECTOR*>(AllocateMeshArray(part.vertexCount, sizeof(D3DVECTOR)));
+  if (part.faces == nullptr || part.vertices == nullptr) return false;
+  for (size_t v = 0; v < used.size(); ++v) part.vertices[v] = mesh.vertices[used[v]];
+  if (mesh.normalCount > 0) {
+    part.normalCount = part.faceCount * 3;
+    part.normals = static_cast<D3DVECTOR*>(AllocateMeshArray(part.normalCount, sizeof(D3DVECTOR)));
+    part.normalIndices = static_cast<MeshFace*>(AllocateMeshArray(part.faceCount, sizeof(MeshFace)));
+    if (part.normals == nullptr || part.normalIndices == nullptr) return false;
+    for (size_t f = 0; f < faces.size(); ++f) {
+      for (int j = 0; j < 3; ++j) {
+        int32_t at = static_cast<int32_t>(f) * 3 + j;
+        part.normals[at] = mesh.normals[mesh.normalIndices[faces[f]].index[j]];
+        part.normalIndices[f].index[j] = at;
+      }
+    }
+  }
+  if (mesh.mappingCount > 0) {
+    part.mappingCount = part.vertexCount;
+    part.mapping = static_cast<MappingCoord*>(AllocateMeshArray(part.mappingCount, sizeof(MappingCoord)));
+    if (part.mapping == nullptr) return false;
+    for (size_t v = 0; v < used.size(); ++v) {
+      part.mapping[v] = used[v] < mesh.mappingCount ? mesh.mapping[used[v]] : MappingCoord{0, 0};
+    }
+  }
+  return true;
+}
+
+// A mesh whose faces use several materials: one child Frame per material
+// group, each with a Mesh of that group's faces, so that the object's own
+// Frame keeps its transform and its animation for all of them. Faces that
+// no group lists come last, without a material.
+void WriteMeshPerFaceGroup(MeshState& mesh, const char* meshName) {
+  const size_t groups = mesh.faceGroupNames.size();
+  std::vector<std::vector<int32_t>> facesOfGroup(groups + 1);
+  for (int32_t f = 0; f < mesh.faceCount; ++f) {
+    int32_t group = mesh.faceGroups[f];
+    facesOfGroup[group == kNoFaceGroup ? groups : static_cast<size_t>(group)].push_back(f);
+  }
+  std::vector<int32_t> newIndex(static_cast<size_t>(mesh.vertexCount), -1);
+  int32_t partNumber = 0;
+  for (size_t group = 0; group <= groups; ++group) {
+    if (facesOfGroup[group].empty()) continue;
+    MeshState part;
+    if (ExtractFaceGroup(mesh, facesOfGroup[group], newIndex, part)) {
+      char partName[kMeshNameBytes + 16];
+      std::snprintf(partName, sizeof partName, "%s_%d", meshName, static_cast<int>(partNumber));
+      Text().BeginXFrame(partName);
+      WriteMeshBody(part, partName, group < groups ? mesh.faceGroupNames[group].c_str() : "");
+      Text().EndXBlock();
+    }
+    ReleaseMesh(part);
+    ++partNumber;
+  }
+}
+
+// Whether the faces lie in groups of at least two materials.
+bool FacesUseSeveralMaterials(const MeshState& mesh) {
+  if (mesh.faceGroups == nullptr) return false;
+  int32_t first = kNoFaceGroup;
+  for (int32_t f = 0; f < mesh.faceCount; ++f) {
+    int32_t group = mesh.faceGroups[f];
+    if (group == kNoFaceGroup) continue;
+    if (first == kNoFaceGroup) first = group;
+    if (group != first) return true;
+  }
+  return false;
+}
+
+void WriteMesh(const char* objectName, const char* materialName, bool writeTransform) {
+  MeshState& mesh = CurrentMesh();
+  if (writeTransform) Text().WriteFrameTransformMatrix(MeshMatrix());
+  // A .x name must not start with a digit.
+  char meshName[kMeshNameBytes];
+  if (std::strtol(objectName, nullptr, 10) > 0) {
+    std::snprintf(meshName, sizeof meshName, "x%s", objectName);
+  } else {
+    std::snprintf(meshName, sizeof meshName, "%s", objectName);
+  }
+  if (FacesUseSeveralMaterials(mesh)) {
+    WriteMeshPerFaceGroup(mesh, meshName);
+    return;
+  }
+  WriteMeshBody(mesh, meshName, materialName);
+}
+
 }  // namespace
 
 uint32_t ReadNamedObject() {
@@ -119,7 +284,7 @@ uint32_t ReadNamedObject() {
     if (slot >= kThreedsTableEntries) {
       reader.tablesExceeded = true;
     } else {
-      reader.FrameDepths[slot] = reader.FrameDepth;
+      reader.OpenObjects[reader.FrameDepth] = slot;
       reader.FrameMatrixStack[reader.FrameDepth] = reader.CurrentWorldMatrix;
     }
   }
@@ -178,9 +343,13 @@ uint32_t ReadTriMesh() {
   // Faces are checked and their normals made once the whole mesh is read, so
   // the order of the vertex and face chunks does not matter.
   DropFacesOutsideVertices();
-  ComputeFaceNormals();
-  if (!reader.HierarchyPass) PlaceMeshInFrame();
-  if (CurrentMesh().vertexCount > 0) WriteMesh(objectName, materialName, localAxesRead);
+  bool pivotMoved = false;
+  if (reader.HierarchyPass) {
+    ComputeFaceNormals(CurrentMesh());
+  } else {
+    pivotMoved = PlaceMeshInFrame();
+  }
+  if (CurrentMesh().vertexCount > 0) WriteMesh(objectName, materialName, localAxesRead || pivotMoved);
   ReleaseMeshState();
   return EndChunk(chunk);
 }
@@ -218,9 +387,14 @@ uint32_t ReadFaceList() {
     Read3dsWord();  // edge flags
     mesh.faces[i] = MeshFace{{a, c, b}};
   }
-  RunChunkLoop(ChunkLoopKind::kSkip, chunk, [](uint16_t id) -> int64_t {
+  if (mesh.faceGroups != nullptr) GlobalFree(mesh.faceGroups);
+  mesh.faceGroupNames.clear();
+  mesh.faceGroups = static_cast<int32_t*>(AllocateMeshArray(mesh.faceCount, sizeof(int32_t)));
+  for (int32_t i = 0; mesh.faceGroups != nullptr && i < mesh.faceCount; ++i) mesh.faceGroups[i] = kNoFaceGroup;
+  std::map<std::string, int32_t> groupByName;
+  RunChunkLoop(ChunkLoopKind::kSkip, chunk, [&](uint16_t id) -> int64_t {
     switch (id) {
-      case 0x4130: return ReadNameChunk();
+      case 0x4130: return ReadFaceMaterial(groupByName);
       case 0x4150: return ReadSmoothingGroups();
       default: return kChunkNotListed;
     }

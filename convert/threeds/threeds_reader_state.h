@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <d3dx9.h>
 
@@ -11,6 +12,16 @@
 
 inline constexpr int32_t kThreedsTableEntries = 5000;
 inline constexpr size_t kThreedsNameBytes = 256;
+inline constexpr int32_t kNoRecord = -1;
+
+// A node of the keyframer as the hierarchy pass met it. Parent numbers name
+// node ids, and every kind of node takes an id: cameras, targets, lights and
+// dummies as well as the nodes that stand for editor objects.
+struct KeyframerNode {
+  uint16_t id = 0;           // its 0xB030 chunk, else its place among the nodes
+  int16_t parentId = -1;     // the node id of its parent; -1 for none
+  int32_t record = kNoRecord;  // the record matched to an editor object, if any
+};
 
 struct ThreedsReaderState {
   XTextBuffer* textBuffer = nullptr;  // the current pass's text, owned by Convert3dsToX
@@ -18,7 +29,11 @@ struct ThreedsReaderState {
   int32_t NodeIndex = 0;
   int32_t FrameDepth = 0;
   int16_t ParentIds[kThreedsTableEntries] = {};
-  int32_t FrameDepths[kThreedsTableEntries] = {};
+  // The record of each record's nearest parent that stands for an editor
+  // object (dummies and targets are passed over); kNoRecord for none.
+  int32_t ParentRecords[kThreedsTableEntries] = {};
+  // The editor object whose Frame is open at each depth.
+  int32_t OpenObjects[kThreedsTableEntries] = {};
   D3DVECTOR Pivots[kThreedsTableEntries] = {};
   D3DXMATRIX FrameMatrixStack[kThreedsTableEntries];
   D3DXMATRIX CurrentWorldMatrix;
@@ -34,6 +49,9 @@ struct ThreedsReaderState {
   // it (hierarchy pass).
   TrackNode* currentTrack = nullptr;
   bool currentNodeRecorded = false;
+  bool currentNodeRecordable = false;  // a node kind that stands for an editor object
+  KeyframerNode currentNode;
+  std::vector<KeyframerNode> keyframerNodes;  // hierarchy pass, file order
   // The scene holds more nodes or objects than the tables do.
   bool tablesExceeded = false;
 };
@@ -43,6 +61,5 @@ XTextBuffer& Text();
 
 // Table lookups that stay inside the tables: a parent id or an object index
 // outside them reads as an entry that no node filled.
-int16_t ParentIdAt(int32_t index);
-int32_t FrameDepthAt(int32_t index);
+int32_t ParentRecordAt(int32_t index);
 D3DVECTOR PivotAt(int32_t index);

@@ -3,6 +3,7 @@
 #include "threeds_to_x.h"
 
 #include <cstdio>
+#include <vector>
 
 #include <windows.h>
 
@@ -20,10 +21,12 @@ constexpr int kMainChunkRead = 3;
 void ResetTables(ThreedsReaderState& reader) {
   for (int32_t i = 0; i < kThreedsTableEntries; ++i) {
     reader.ParentIds[i] = 0;
-    reader.FrameDepths[i] = 0;
+    reader.ParentRecords[i] = kNoRecord;
+    reader.OpenObjects[i] = 0;
     reader.Pivots[i] = D3DVECTOR{0, 0, 0};
     D3DXMatrixIdentity(&reader.FrameMatrixStack[i]);
   }
+  reader.keyframerNodes.clear();
   reader.tablesExceeded = false;
 }
 
@@ -115,7 +118,8 @@ uint32_t ReadKeyframerChunk() {
   RunChunkLoop(ChunkLoopKind::kSkip, chunk, [](uint16_t id) -> int64_t {
     switch (id) {
       case 0x7001: return ReadViewportLayout();
-      case 0xB002: return ReadObjectNode();
+      case 0xB001: case 0xB002: case 0xB003: case 0xB004: case 0xB005: case 0xB006: case 0xB007:
+        return ReadKeyframerNode(id);
       case 0xB008: return ReadKeyframerSegment();
       default: return kChunkNotListed;
     }
@@ -134,6 +138,8 @@ int32_t Convert3dsToX(const char* sourcePath, const char* targetPath) {
   int firstPass = RunPass(hierarchyText);
   delete hierarchyText;
   Close3dsFile();
+  ResolveParentRecords();
+  reader.keyframerNodes = std::vector<KeyframerNode>();
   // A file that is not a 3DS scene is refused here instead of becoming an
   // empty scene.
   if (firstPass != kMainChunkRead) return kThreedsToXNotAScene;

@@ -47,14 +47,15 @@ TEST(ThreedsKeyframer, WithoutKeyframerEveryObjectIsTopLevelAndNoAnimationSet) {
   EXPECT_EQ(Body(run), "Frame A {\n}\nFrame B {\n}\n");
 }
 
-TEST(ThreedsKeyframer, ParentIdsOutsideTheTablesCloseToTopLevel) {
+// Parent numbers that name no node leave the object at top level.
+TEST(ThreedsKeyframer, ParentIdsOfNoNodeCloseToTopLevel) {
   ConversionRun run = ConvertBytes(Scene({
       Editor({EmptyObject("A"), EmptyObject("B"), EmptyObject("C")}),
       Keyframer({ObjectNode({NodeHeader("A", 0xFFFF)}), ObjectNode({NodeHeader("B", 0x8000)}),
                  ObjectNode({NodeHeader("C", 0x7FFF)})}),
   }));
   std::string body = Body(run);
-  EXPECT_EQ(body.substr(0, body.find("AnimationSet")), "Frame A {\n}\nFrame B {\nFrame C {\n}\n}\n");
+  EXPECT_EQ(body.substr(0, body.find("AnimationSet")), "Frame A {\n}\nFrame B {\n}\nFrame C {\n}\n");
 }
 
 TEST(ThreedsKeyframer, DummiesAreNotRecordedAndGetNoAnimation) {
