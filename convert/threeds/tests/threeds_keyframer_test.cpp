@@ -42,6 +42,91 @@ TEST(ThreedsKeyframer, DeeperChainsCloseToTheParentsLevel) {
             "Frame A {\nFrame B {\nFrame C {\n}\n}\nFrame D {\n}\n}\nFrame E {\n}\n");
 }
 
+Chunk NodeId(uint16_t id) { return Chunk(0xB030).Word(id); }
+
+Chunk NodeOfKind(uint16_t kind, std::initializer_list<Chunk> subs) {
+  Chunk chunk(kind);
+  for (const Chunk& sub : subs) chunk.Add(sub);
+  return chunk;
+}
+
+std::string Frames(const ConversionRun& run) {
+  std::string body = Body(run);
+  return body.substr(0, body.find("AnimationSet"));
+}
+
+// Parent numbers are node ids, which cameras, their targets and dummies take
+// as well; a dummy's children go to the dummy's own parent.
+TEST(ThreedsKeyframer, CameraAndDummyParentsFollowNodeIds) {
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({Object("Box01", {TriMesh({Vertices({{0, 0, 0}})})}), Object("Camera01", {Chunk(0x4700).Floats({1, 2, 3, 4, 5, 6, 0, 35})}),
+              EmptyObject("Box02"), EmptyObject("Box03")}),
+      Keyframer({
+          ObjectNode({NodeId(10), NodeHeader("Box01", 0xFFFF)}),
+          NodeOfKind(0xB003, {NodeId(11), NodeHeader("Camera01", 0xFFFF), VectorTrack(0xB020, {{0, 1, 2, 3}})}),
+          ObjectNode({NodeHeader("Box02", 11), NodeId(12), Pivot(1, 1, 1)}),
+          NodeOfKind(0xB004, {NodeId(13), NodeHeader("Camera01", 0xFFFF)}),
+          ObjectNode({NodeId(14), NodeHeader("$$$DUMMY", 11), Chunk(0xB011).Text("Group"), Pivot(7, 7, 7)}),
+          ObjectNode({NodeId(15), NodeHeader("Box03", 14), VectorTrack(0xB020, {{0, 1, 1, 1}})}),
+      }),
+  }));
+  EXPECT_EQ(Frames(run),
+            "Frame Box01 {\nMesh Box01 {\n1;\n0.000000;0.000000;0.000000;;\n}\n}\n"
+            "Frame Camera01 {\nFrame Box02 {\n}\nFrame Box03 {\n}\n}\n");
+  // Only object nodes are animated; the camera's keys stay unused.
+  std::string set = AnimationSet(run);
+  EXPECT_TRUE(Contains(set, "Animation x3ds_anim_0 {\n{Box01}\n}\n")) << set;
+  EXPECT_TRUE(Contains(set, "{Box03}")) << set;
+  EXPECT_FALSE(Contains(set, "Camera01")) << set;
+}
+
+// Without node id chunks a node's id is its place among all nodes.
+TEST(ThreedsKeyframer, NodesWithoutIdsCountInFileOrder) {
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({EmptyObject("A"), EmptyObject("B"), EmptyObject("C")}),
+      Keyframer({ObjectNode({NodeHeader("$$$DUMMY", 0xFFFF)}), ObjectNode({NodeHeader("A", 0xFFFF)}),
+                 ObjectNode({NodeHeader("B", 0)}), ObjectNode({NodeHeader("C", 1)})}),
+  }));
+  EXPECT_EQ(Frames(run), "Frame A {\n}\nFrame B {\n}\nFrame C {\n}\n");
+  ConversionRun nested = ConvertBytes(Scene({
+      Editor({EmptyObject("A"), EmptyObject("B")}),
+      Keyframer({ObjectNode({NodeHeader("$$$DUMMY", 0xFFFF)}), ObjectNode({NodeHeader("A", 0)}),
+                 ObjectNode({NodeHeader("B", 1)})}),
+  }));
+  EXPECT_EQ(Frames(nested), "Frame A {\nFrame B {\n}\n}\n");
+}
+
+// A camera with a target, after a box: neither is the other's child.
+TEST(ThreedsKeyframer, CameraAfterAnObjectIsNotItsChild) {
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({EmptyObject("Box01"), Object("Camera01", {Chunk(0x4700).Floats({1, 2, 3, 4, 5, 6, 0, 35})})}),
+      Keyframer({ObjectNode({NodeId(0), NodeHeader("Box01", 0xFFFF)}),
+                 NodeOfKind(0xB003, {NodeId(1), NodeHeader("Camera01", 0xFFFF)}),
+                 NodeOfKind(0xB004, {NodeId(2), NodeHeader("Camera01", 0xFFFF)})}),
+  }));
+  EXPECT_EQ(Frames(run), "Frame Box01 {\n}\nFrame Camera01 {\n}\n");
+}
+
+// A child that comes after a sibling's children closes only down to its
+// parent, whatever the order of the node records.
+TEST(ThreedsKeyframer, ChildOpensInsideItsParentsOpenFrame) {
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({EmptyObject("A"), EmptyObject("B"), EmptyObject("C"), EmptyObject("D")}),
+      Keyframer({ObjectNode({NodeId(3), NodeHeader("A", 0xFFFF)}), ObjectNode({NodeId(2), NodeHeader("B", 3)}),
+                 ObjectNode({NodeId(1), NodeHeader("C", 2)}), ObjectNode({NodeId(0), NodeHeader("D", 3)})}),
+  }));
+  EXPECT_EQ(Frames(run), "Frame A {\nFrame B {\nFrame C {\n}\n}\nFrame D {\n}\n}\n");
+}
+
+TEST(ThreedsKeyframer, NamelessNodeAnimatesTheDefaultFrame) {
+  ConversionRun run = ConvertBytes(Scene({
+      Editor({Object("", {TriMesh({Vertices({{0, 0, 0}})})})}),
+      Keyframer({ObjectNode({NodeHeader("", 0xFFFF), VectorTrack(0xB020, {{0, 1, 2, 3}})})}),
+  }));
+  EXPECT_TRUE(Contains(Body(run), "Frame Default_name {\n")) << run.text;
+  EXPECT_TRUE(Contains(AnimationSet(run), "Animation x3ds_anim_0 {\n{Default_name}\n")) << AnimationSet(run);
+}
+
 TEST(ThreedsKeyframer, WithoutKeyframerEveryObjectIsTopLevelAndNoAnimationSet) {
   ConversionRun run = ConvertBytes(Scene({Editor({EmptyObject("A"), EmptyObject("B")})}));
   EXPECT_EQ(Body(run), "Frame A {\n}\nFrame B {\n}\n");

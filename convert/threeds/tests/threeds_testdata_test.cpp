@@ -5,9 +5,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "threeds_conversion.h"
 #include "threeds_to_x.h"
+#include "x_frame_reading.h"
 
 namespace {
 
@@ -52,6 +54,72 @@ TEST(ThreedsTestdata, RotatingCubeKeepsAllRotationKeys) {
   ConversionRun run = ConvertFile(file.string());
   ASSERT_EQ(run.result, 0);
   EXPECT_TRUE(Contains(run.text, "AnimationKey {\n0;\n182;\n")) << run.text.substr(run.text.find("AnimationSet"));
+}
+
+// Every face's stored normals fit the face as written, also in objects whose
+// local axes turn them.
+TEST(ThreedsTestdata, StoredNormalsFitTheirFaces) {
+  fs::path folder = fs::path(ORVEK_TESTDATA_DIR) / "3ds";
+  if (!fs::is_directory(folder)) GTEST_SKIP() << "no real 3DS scenes at " << folder << " (../shared/testdata absent)";
+  size_t faces = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() == ".png") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    XSceneRead scene = ReadXScene(Body(ConvertFile(entry.path().string())));
+    ASSERT_FALSE(scene.frames.empty());
+    size_t off = 0;
+    for (const XMeshRead& mesh : scene.meshes) {
+      ASSERT_EQ(mesh.normalFaces.size(), mesh.faces.size()) << mesh.name;
+      for (size_t f = 0; f < mesh.faces.size(); ++f) {
+        for (int corner = 0; corner < 3; ++corner) {
+          if (NormalAngleDegrees(mesh, f, corner) > 1.0) ++off;
+        }
+      }
+      faces += mesh.faces.size();
+    }
+    EXPECT_EQ(off, 0u);
+  }
+  EXPECT_GT(faces, 1000u);
+}
+
+struct Nesting {
+  const char* frame;
+  const char* parent;  // empty for a top-level Frame
+};
+
+TEST(ThreedsTestdata, CameraScenesNestAsTheirNodeIdsSay) {
+  fs::path folder = fs::path(ORVEK_TESTDATA_DIR) / "3ds";
+  if (!fs::is_directory(folder)) GTEST_SKIP() << "no real 3DS scenes at " << folder << " (../shared/testdata absent)";
+  struct Case {
+    const char* file;
+    std::vector<Nesting> frames;
+  };
+  const Case cases[] = {
+      {"CameraRollAnimWithChildObject.3ds", {{"Box01", ""}, {"Camera01", ""}, {"Box02", "Camera01"}}},
+      {"TargetCameraAnim.3ds", {{"Box01", ""}, {"Camera01", ""}}},
+      {"CameraRollAnim.3ds", {{"Box01", ""}, {"Camera01", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    XSceneRead scene = ReadXScene(Body(ConvertFile((folder / c.file).string())));
+    ASSERT_EQ(scene.frames.size(), c.frames.size());
+    for (const Nesting& n : c.frames) {
+      int frame = scene.FrameNamed(n.frame);
+      ASSERT_GE(frame, 0) << n.frame;
+      int parent = scene.frames[static_cast<size_t>(frame)].parent;
+      EXPECT_EQ(parent < 0 ? "" : scene.frames[static_cast<size_t>(parent)].name, n.parent) << n.frame;
+    }
+  }
+}
+
+// Its 18 dummy nodes group the objects: their children go to the dummies'
+// parents, which are dummies up to the top.
+TEST(ThreedsTestdata, DummyGroupsLeaveTheirObjectsAtTopLevel) {
+  fs::path file = fs::path(ORVEK_TESTDATA_DIR) / "3ds" / "gl117_gl-14.3ds";
+  if (!fs::exists(file)) GTEST_SKIP() << "no " << file << " (../shared/testdata absent)";
+  XSceneRead scene = ReadXScene(Body(ConvertFile(file.string())));
+  ASSERT_EQ(scene.frames.size(), 23u);
+  for (const XFrameRead& frame : scene.frames) EXPECT_EQ(frame.parent, -1) << frame.name;
 }
 
 // Real scenes cut short and with damaged bytes: a refusal or text, never a

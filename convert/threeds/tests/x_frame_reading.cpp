@@ -1,0 +1,168 @@
+#include "x_frame_reading.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+Matrix4 Identity() {
+  Matrix4 m{};
+  for (int i = 0; i < 4; ++i) m[i][i] = 1;
+  return m;
+}
+
+Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
+  Matrix4 out{};
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      for (int k = 0; k < 4; ++k) out[i][j] += a[i][k] * b[k][j];
+    }
+  }
+  return out;
+}
+
+bool StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
+
+// "NAME {" after the given keyword.
+std::string BlockName(const std::string& line, size_t keywordLength) {
+  std::string rest = line.substr(keywordLength);
+  return rest.size() >= 2 ? rest.substr(0, rest.size() - 2) : "";
+}
+
+class Lines {
+ public:
+  explicit Lines(const std::string& text) : in_(text) {}
+  bool Next(std::string* line) { return static_cast<bool>(std::getline(in_, *line)); }
+  int Count() {
+    std::string line;
+    int n = -1;
+    if (Next(&line)) std::sscanf(line.c_str(), "%d;", &n);
+    return n;
+  }
+  bool Vectors(std::vector<Vector3>* out) {
+    int n = Count();
+    std::string line;
+    for (int i = 0; i < n && Next(&line); ++i) {
+      Vector3 v{};
+      if (std::sscanf(line.c_str(), "%lf;%lf;%lf;", &v[0], &v[1], &v[2]) != 3) return false;
+      out->push_back(v);
+    }
+    return n >= 0 && static_cast<int>(out->size()) == n;
+  }
+  bool Faces(std::vector<std::array<int, 3>>* out) {
+    std::string line;
+    if (!Next(&line) || !line.empty()) return false;  // the face list opens with a blank line
+    int n = Count();
+    for (int i = 0; i < n && Next(&line); ++i) {
+      std::array<int, 3> f{};
+      if (std::sscanf(line.c_str(), "3;%d,%d,%d;", &f[0], &f[1], &f[2]) != 3) return false;
+      out->push_back(f);
+    }
+    return n >= 0 && static_cast<int>(out->size()) == n;
+  }
+
+ private:
+  std::istringstream in_;
+};
+
+}  // namespace
+
+int XSceneRead::FrameNamed(const std::string& name) const {
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (frames[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+Matrix4 XSceneRead::WorldOf(int frame) const {
+  Matrix4 world = Identity();
+  for (int f = frame; f >= 0; f = frames[static_cast<size_t>(f)].parent) {
+    world = Multiply(world, frames[static_cast<size_t>(f)].transform);
+  }
+  return world;
+}
+
+XSceneRead ReadXScene(const std::string& text) {
+  XSceneRead scene;
+  Lines lines(text);
+  std::vector<int> openFrames;
+  int otherBlocks = 0;  // Materials, the Header, the AnimationSet: not read
+  std::string line;
+  while (lines.Next(&line)) {
+    if (otherBlocks > 0) {
+      if (!line.empty() && line.back() == '{') ++otherBlocks;
+      if (line == "}") --otherBlocks;
+      continue;
+    }
+    if (StartsWith(line, "Frame ")) {
+      XFrameRead frame{BlockName(line, 6), openFrames.empty() ? -1 : openFrames.back(), Identity()};
+      openFrames.push_back(static_cast<int>(scene.frames.size()));
+      scene.frames.push_back(frame);
+    } else if (line == "FrameTransformMatrix {") {
+      if (openFrames.empty()) return {};
+      Matrix4& m = scene.frames[static_cast<size_t>(openFrames.back())].transform;
+      for (int row = 0; row < 4; ++row) {
+        if (!lines.Next(&line) ||
+            std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf", &m[row][0], &m[row][1], &m[row][2], &m[row][3]) != 4) {
+          return {};
+        }
+      }
+      lines.Next(&line);
+    } else if (StartsWith(line, "Mesh ")) {
+      XMeshRead mesh;
+      mesh.name = BlockName(line, 5);
+      mesh.frame = openFrames.empty() ? -1 : openFrames.back();
+      if (!lines.Vectors(&mesh.vertices)) return {};
+      while (lines.Next(&line) && line != "}") {
+        if (line.empty()) {
+          int n = lines.Count();
+          for (int i = 0; i < n && lines.Next(&line); ++i) {
+            std::array<int, 3> f{};
+            if (std::sscanf(line.c_str(), "3;%d,%d,%d;", &f[0], &f[1], &f[2]) != 3) return {};
+            mesh.faces.push_back(f);
+          }
+        } else if (line == "MeshNormals  {") {
+          if (!lines.Vectors(&mesh.normals) || !lines.Faces(&mesh.normalFaces) || !lines.Next(&line)) return {};
+        } else if (line == "MeshMaterialList {") {
+          while (lines.Next(&line) && line != "}") {
+            if (line.size() > 2 && line.front() == '{') mesh.materials.push_back(line.substr(1, line.size() - 2));
+          }
+        } else if (line == "MeshTextureCoords {") {
+          while (lines.Next(&line) && line != "}") {
+          }
+        }
+      }
+      scene.meshes.push_back(mesh);
+    } else if (line == "}") {
+      if (openFrames.empty()) return {};
+      openFrames.pop_back();
+    } else if (!line.empty() && line.back() == '{') {
+      otherBlocks = 1;
+    }
+  }
+  return scene;
+}
+
+Vector3 TransformPoint(const Vector3& v, const Matrix4& m) {
+  Vector3 out{};
+  for (int j = 0; j < 3; ++j) out[j] = v[0] * m[0][j] + v[1] * m[1][j] + v[2] * m[2][j] + m[3][j];
+  return out;
+}
+
+double NormalAngleDegrees(const XMeshRead& mesh, size_t face, int corner) {
+  const std::array<int, 3>& f = mesh.faces[face];
+  const Vector3& r = mesh.vertices[static_cast<size_t>(f[0])];
+  const Vector3& s = mesh.vertices[static_cast<size_t>(f[1])];
+  const Vector3& t = mesh.vertices[static_cast<size_t>(f[2])];
+  Vector3 a{s[0] - r[0], s[1] - r[1], s[2] - r[2]};
+  Vector3 b{t[0] - r[0], t[1] - r[1], t[2] - r[2]};
+  Vector3 n{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  const Vector3& stored = mesh.normals[static_cast<size_t>(mesh.normalFaces[face][static_cast<size_t>(corner)])];
+  double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  double storedLength = std::sqrt(stored[0] * stored[0] + stored[1] * stored[1] + stored[2] * stored[2]);
+  if (length == 0 || storedLength == 0) return 0;  // a face without area has no direction to miss
+  double cosine = (n[0] * stored[0] + n[1] * stored[1] + n[2] * stored[2]) / (length * storedLength);
+  cosine = cosine > 1 ? 1 : cosine < -1 ? -1 : cosine;
+  return std::acos(cosine) * 180.0 / 3.14159265358979323846;
+}
