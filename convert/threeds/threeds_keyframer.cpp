@@ -143,6 +143,7 @@ uint32_t ReadNodeId() {
 void ResolveParentRecords() {
   ThreedsReaderState& reader = Reader();
   const std::vector<KeyframerNode>& nodes = reader.keyframerNodes;
+  if (nodes.empty()) return;
   // The first node of each id; node ids are 16-bit words.
   std::vector<int32_t> nodeById(0x10000, -1);
   for (size_t i = nodes.size(); i-- > 0;) nodeById[nodes[i].id] = static_cast<int32_t>(i);
