@@ -39,8 +39,12 @@ function(orvek_library)
     target_compile_options(${ARG_TARGET} PRIVATE
       -fno-reorder-blocks-and-partition -fno-partial-inlining -fno-ipa-cp-clone)
   endif()
-  target_link_options(${ARG_TARGET} PRIVATE
-    -Wl,--version-script=${map_file} -Wl,--no-undefined)
+  target_link_options(${ARG_TARGET} PRIVATE -Wl,--version-script=${map_file})
+  # clang links the sanitizer runtimes into programs only; a library's calls
+  # into them resolve when the program loads it.
+  if(NOT ORVEK_FUZZ)
+    target_link_options(${ARG_TARGET} PRIVATE -Wl,--no-undefined)
+  endif()
   target_link_libraries(${ARG_TARGET} PRIVATE orvek_host orvek_platform ${ARG_LINK})
   add_test(NAME exports.${ARG_OUTPUT}
     COMMAND sh ${ORVEK_SOURCE_DIR}/cmake/check_exports.sh $<TARGET_FILE:${ARG_TARGET}> ${map_file})
