@@ -1,7 +1,8 @@
 // orvek-fuzz-seeds OUT MODEL...: seeds for the fuzzers whose inputs no model
 // file gives directly. A .3ds scene becomes its .x text (OUT/x/) and that
 // text's object block (OUT/kvx/); an .mdl model becomes its block (OUT/kvx/)
-// through the MDL converter linked here.
+// through the MDL converter linked here. MD3 parts are made from nothing
+// (OUT/md3_part/, OUT/md3_part_bounds/).
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <convert/kvx_writer.h>
 
 #include "converter_exports.h"
+#include "md3_seed_parts.h"
 #include "setup_library_hold.h"
 #include "threeds_to_x.h"
 #include "x_scene.h"
@@ -81,5 +83,9 @@ int main(int argc, char** argv) {
     else if (extension == ".mdl") written += SeedFromModel(model, out);
   }
   std::printf("%d models gave seeds in %s\n", written, out.c_str());
+  if (!WriteMd3SeedParts(out)) {
+    std::fprintf(stderr, "cannot write the MD3 parts in %s\n", out.c_str());
+    return 1;
+  }
   return written > 0 ? 0 : 1;
 }

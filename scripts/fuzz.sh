@@ -7,7 +7,9 @@
 # Each target's folder in RUNS_FOLDER gets its log, the inputs it added
 # (corpus/) and what it found (crash-*, timeout-*, oom-*, leak-*). Fails when
 # clang is missing, a program does not build, or any run finds something.
-# The inputs in fuzz/regressions/TARGET/ are replayed first by every run.
+# The inputs in fuzz/regressions/TARGET/ are replayed first by every run, and
+# so are the large shapes whose cost the readers bound (built into
+# build-fuzz/bounds/TARGET/), whole and one by one.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -33,15 +35,28 @@ if [ "${1:-}" = "--one" ]; then
   # would end in a full leak scan (ten times slower); the store tests check leaks.
   leaks=""
   [ "$target" = cached_ini ] && leaks="-detect_leaks=0"
+  # Two 50 MB text buffers per 3DS scene: huge pages for the shadow memory
+  # make the sanitizer's poisoning of them about three times faster.
+  shadow=""
+  [ "$target" = threeds_file ] && shadow="no_huge_pages_for_shadow=0"
   keep_going=""
   [ "${ORVEK_FUZZ_KEEP_GOING:-0}" = 1 ] && keep_going="-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1"
+  # A scene takes a tenth of a second or more: fork jobs would spend their
+  # time re-running the corpus, so this one stops at its first finding.
+  [ "$target" = threeds_file ] && keep_going=""
   status=0
   # stdout closed: the 3DS reader traces every chunk there.
-  TMPDIR="$scratch" TMP="$scratch" ORVEK_WINDOWS_DIR="$scratch/windows" nice -n 10 \
-    "$BUILD/bin/fuzz_$target" -max_total_time="$seconds" -timeout="$TIMEOUT_SECONDS" \
-    -rss_limit_mb="$RSS_LIMIT_MB" -close_fd_mask=1 -print_final_stats=1 $max_len $leaks $keep_going \
-    -artifact_prefix="$out/" "$out/corpus" "$BUILD/seeds/$target" "fuzz/regressions/$target" \
-    >"$out/log" 2>&1 || status=$?
+  run() {
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}$shadow" \
+    TMPDIR="$scratch" TMP="$scratch" ORVEK_WINDOWS_DIR="$scratch/windows" nice -n 10 \
+      "$BUILD/bin/fuzz_$target" -timeout="$TIMEOUT_SECONDS" -rss_limit_mb="$RSS_LIMIT_MB" -close_fd_mask=1 \
+      -artifact_prefix="$out/" "$@"
+  }
+  if [ -n "$(ls "$BUILD/bounds/$target" 2>/dev/null)" ]; then
+    run "$BUILD/bounds/$target"/* >"$out/bounds.log" 2>&1 || status=$?
+  fi
+  run -max_total_time="$seconds" -print_final_stats=1 $max_len $leaks $keep_going \
+    "$out/corpus" "$BUILD/seeds/$target" "fuzz/regressions/$target" >"$out/log" 2>&1 || status=$?
   rm -rf "$scratch"
   # In fork mode libFuzzer ends with 0 after findings; they still fail the run.
   if [ "$status" -eq 0 ] && ls "$out"/crash-* "$out"/timeout-* "$out"/oom-* "$out"/leak-* >/dev/null 2>&1; then
@@ -65,9 +80,10 @@ cmake --build "$BUILD" --target orvek_fuzzers -j"${ORVEK_BUILD_JOBS:-$(nproc)}"
 
 # Seeds: the model files as they are, the .x texts and blocks made from them,
 # and the hand-written XML and INI texts.
-seeds="$BUILD/seeds"
-rm -rf "$seeds"
+seeds="$BUILD/seeds" bounds="$BUILD/bounds"
+rm -rf "$seeds" "$bounds"
 for target in $TARGETS; do mkdir -p "$seeds/$target" "fuzz/regressions/$target"; done
+mkdir -p "$bounds/xml_load"
 if [ -d "$TESTDATA" ]; then
   cp "$TESTDATA"/mdl/*.mdl "$TESTDATA"/mdl/*/*.mdl "$TESTDATA"/negative/*.mdl "$seeds/mdl_file/"
   for model in "$TESTDATA"/md3/*/; do
@@ -78,10 +94,17 @@ if [ -d "$TESTDATA" ]; then
     >/dev/null 2>"$seeds/made.log" || { cat "$seeds/made.log" >&2; exit 1; }
   cp "$seeds"/made/x/* "$seeds/x_text/"
   cp "$seeds"/made/kvx/* "$seeds/kvx_block/"
+  cp "$seeds"/made/md3_part/* "$seeds/md3_part/"
+  mv "$seeds/made/md3_part_bounds" "$bounds/md3_part"
 else
   echo "fuzz: $TESTDATA not found; the model fuzzers start from their regression inputs alone" >&2
 fi
 cp fuzz/seeds/xml/* "$seeds/xml_load/"
+# XML: elements nested 100,000 deep, and one 50,000-character entity used 20,000 times.
+awk 'BEGIN { for (i = 0; i < 100000; i++) printf "<a>"; for (i = 0; i < 100000; i++) printf "</a>"; print "" }' \
+  >"$bounds/xml_load/deep.xml"
+awk 'BEGIN { printf "<!DOCTYPE r [<!ENTITY e \""; for (i = 0; i < 50000; i++) printf "x";
+             printf "\">]><r>"; for (i = 0; i < 20000; i++) printf "&e;"; print "</r>" }' >"$bounds/xml_load/wide_entity.xml"
 cp fuzz/seeds/ini/* "$seeds/cached_ini/"
 cp fuzz/seeds/ini/* "$seeds/profile_ini/"
 
@@ -104,7 +127,8 @@ for target in $TARGETS; do
   found=$(cd "$runs/$target" && ls crash-* timeout-* oom-* leak-* slow-unit-* 2>/dev/null | tr '\n' ' ')
   echo "fuzz $target: status $(cat "$runs/$target/status") runs ${runs_done:-?} ${figures:-no figures} ${found:+found: $found}"
   if [ "$(cat "$runs/$target/status")" != 0 ]; then
-    grep -E 'ERROR|SUMMARY|Test unit written|abort|ALARM|out-of-memory' "$log" | head -n 5 | sed 's/^/  /'
+    cat "$runs/$target/bounds.log" "$log" 2>/dev/null |
+      grep -E 'ERROR|SUMMARY|Test unit written|abort|ALARM|out-of-memory|refuses|reads' | head -n 6 | sed 's/^/  /'
   fi
 done
 exit "$failed"

@@ -1,0 +1,9 @@
+// MD3 part files made for the fuzzers: small parts to mutate, and the large
+// shapes whose cost the reader bounds, which are replayed whole instead.
+#pragma once
+
+#include <filesystem>
+
+// Writes OUT/md3_part/*.md3 (seeds) and OUT/md3_part_bounds/*.md3; false when
+// a file cannot be written.
+bool WriteMd3SeedParts(const std::filesystem::path& out);
