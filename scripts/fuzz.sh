@@ -39,6 +39,8 @@ if [ "${1:-}" = "--one" ]; then
   # make the sanitizer's poisoning of them about three times faster.
   shadow=""
   [ "$target" = threeds_file ] && shadow="no_huge_pages_for_shadow=0"
+  dict=""
+  [ -f "fuzz/dicts/$target.dict" ] && dict="-dict=fuzz/dicts/$target.dict"
   keep_going=""
   [ "${ORVEK_FUZZ_KEEP_GOING:-0}" = 1 ] && keep_going="-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1"
   # A scene takes a tenth of a second or more: fork jobs would spend their
@@ -55,7 +57,7 @@ if [ "${1:-}" = "--one" ]; then
   if [ -n "$(ls "$BUILD/bounds/$target" 2>/dev/null)" ]; then
     run "$BUILD/bounds/$target"/* >"$out/bounds.log" 2>&1 || status=$?
   fi
-  run -max_total_time="$seconds" -print_final_stats=1 $max_len $leaks $keep_going \
+  run -max_total_time="$seconds" -print_final_stats=1 $max_len $leaks $dict $keep_going \
     "$out/corpus" "$BUILD/seeds/$target" "fuzz/regressions/$target" >"$out/log" 2>&1 || status=$?
   rm -rf "$scratch"
   # In fork mode libFuzzer ends with 0 after findings; they still fail the run.
