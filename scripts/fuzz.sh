@@ -54,9 +54,11 @@ if [ "${1:-}" = "--one" ]; then
       "$BUILD/bin/fuzz_$target" -timeout="$TIMEOUT_SECONDS" -rss_limit_mb="$RSS_LIMIT_MB" -close_fd_mask=1 \
       -artifact_prefix="$out/" "$@"
   }
-  if [ -n "$(ls "$BUILD/bounds/$target" 2>/dev/null)" ]; then
-    run "$BUILD/bounds/$target"/* >"$out/bounds.log" 2>&1 || status=$?
-  fi
+  # One process per input, so that every bound is reported, not only the first broken.
+  for input in "$BUILD/bounds/$target"/*; do
+    [ -e "$input" ] || continue
+    run "$input" >>"$out/bounds.log" 2>&1 || status=$?
+  done
   run -max_total_time="$seconds" -print_final_stats=1 $max_len $leaks $dict $keep_going \
     "$out/corpus" "$BUILD/seeds/$target" "fuzz/regressions/$target" >"$out/log" 2>&1 || status=$?
   rm -rf "$scratch"
