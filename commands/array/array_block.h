@@ -2,6 +2,7 @@
 // header words lie directly in front of the table (ArrayHeader).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -21,6 +22,23 @@ struct ArrayHeader {
 // The lowest 64 KiB of the address space are never mapped, here or on
 // Windows: a word there is a small number, not an array's address.
 inline constexpr uint32_t kLowestArrayAddress = 0x10000;
+
+// The header as the runtime lays it out: four 32-bit words, then the table of
+// 32-bit item addresses (in the Windows build, the addresses themselves).
+struct ArrayHeaderWords {
+  int32_t size;
+  uint32_t itemSize;
+  uint32_t type;
+  int32_t index;
+};
+static_assert(offsetof(ArrayHeaderWords, size) == ArrayHeader::kSize);
+static_assert(offsetof(ArrayHeaderWords, itemSize) == ArrayHeader::kItemSize);
+static_assert(offsetof(ArrayHeaderWords, type) == ArrayHeader::kType);
+static_assert(offsetof(ArrayHeaderWords, index) == ArrayHeader::kIndex);
+static_assert(sizeof(ArrayHeaderWords) == ArrayHeader::kBytes);
+#if defined(_WIN32)
+static_assert(sizeof(void*) == sizeof(uint32_t), "item-pointer table entries are addresses");
+#endif
 
 class ArrayBlock {
  public:

@@ -2,6 +2,7 @@
 // but the start of a line.
 #include <cstring>
 
+#include <platform_files.h>
 #include <windows.h>
 
 #include "cached_ini_file.h"

@@ -22,7 +22,11 @@ HANDLE CreateUnique(const std::string& base, std::string* name) {
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     *name = base + ".~" + std::to_string(attempt);
     HANDLE file = CreateFileA(name->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ALREADY_EXISTS) return file;
+    if (file != INVALID_HANDLE_VALUE) return file;
+    // Windows reports a taken name as ERROR_FILE_EXISTS, the layer as
+    // ERROR_ALREADY_EXISTS; either means try the next name.
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return file;
   }
   return INVALID_HANDLE_VALUE;
 }

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-using FileChunkWriter = BOOL (*)(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+using FileChunkWriter = BOOL(WINAPI*)(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
                                  LPOVERLAPPED overlapped);
 
 // Writes bytes to a new file, flushes it, and puts it in the place of path

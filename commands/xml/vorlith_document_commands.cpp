@@ -3,6 +3,7 @@
 #include <string>
 
 #include <host/core_string.h>
+#include <platform_files.h>
 #include <windows.h>
 
 #include "fatal_check.h"

@@ -4,6 +4,7 @@
 #include <new>
 
 #include <convert/converter_frame.h>
+#include <platform_files.h>
 #include <windows.h>
 
 #include "mdl_format.h"

@@ -5,6 +5,7 @@
 
 #include <convert/kvx_reader.h>
 #include <host/converter_interface.h>
+#include <host/export_address.h>
 #include <windows.h>
 
 namespace {
@@ -91,9 +92,9 @@ bool ConvertWithLibrary(const char* path, const char* extension, unsigned char**
   }
   HMODULE library = LoadLibraryA(name);
   if (library == nullptr) return false;
-  auto passCoreData = reinterpret_cast<PassCoreDataFn>(GetProcAddress(library, kPassCoreDataExport));
-  auto convert = reinterpret_cast<ConvertFn>(GetProcAddress(library, kConvertExport));
-  auto free = reinterpret_cast<FreeFn>(GetProcAddress(library, kFreeExport));
+  auto passCoreData = ExportAs<PassCoreDataFn>(GetProcAddress(library, kPassCoreDataExport));
+  auto convert = ExportAs<ConvertFn>(GetProcAddress(library, kConvertExport));
+  auto free = ExportAs<FreeFn>(GetProcAddress(library, kFreeExport));
   if (convert == nullptr || free == nullptr) {
     FreeLibrary(library);
     return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include <platform_files.h>
 #include <windows.h>
 
 namespace {

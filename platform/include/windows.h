@@ -61,6 +61,7 @@ typedef void (*FARPROC)();
 #define ERROR_FILE_NOT_FOUND 2u
 #define ERROR_PATH_NOT_FOUND 3u
 #define ERROR_ACCESS_DENIED 5u
+#define ERROR_FILE_EXISTS 80u
 #define ERROR_INVALID_HANDLE 6u
 #define ERROR_NOT_ENOUGH_MEMORY 8u
 #define ERROR_INVALID_PARAMETER 87u
@@ -134,5 +135,4 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 }  // extern "C"
 
-// The standard library's fopen with the layer's path rules ("\" as a separator).
-FILE* PathFopen(const char* path, const char* mode);
+#include <platform_files.h>

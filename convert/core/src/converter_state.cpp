@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <host/core_data.h>
+#include <host/export_address.h>
 
 #include "converter_state_internal.h"
 
@@ -65,7 +66,7 @@ bool BindHostDevice(HMODULE setupLibrary) {
     if (!g_setupLibrary) return false;
     setupLibrary = g_setupLibrary;
   }
-  g_deviceFunction = reinterpret_cast<GetDirect3DDeviceFn>(GetProcAddress(setupLibrary, kGetDirect3DDeviceExport));
+  g_deviceFunction = ExportAs<GetDirect3DDeviceFn>(GetProcAddress(setupLibrary, kGetDirect3DDeviceExport));
   if (!g_deviceFunction) return false;
   g_device = g_deviceFunction();
   return true;

@@ -31,6 +31,63 @@ inline constexpr size_t kDataFolderPath = 313;  // inline NUL-terminated text
 // frees *slot.
 using CoreStringAllocFn = void (*)(char** slot, uint32_t size);
 
+namespace core_data {
+
+// The listed fields as the 32-bit runtime lays them out, to hold the offsets
+// above to it. In the Windows build the allocator's address and the handles
+// are themselves the 32-bit words; in the 64-bit build they travel in words.
+#if defined(_WIN32)
+using AllocatorField = CoreStringAllocFn;
+using ModuleField = HMODULE;
+#else
+using AllocatorField = uint32_t;
+using ModuleField = uint32_t;
+#endif
+
+#pragma pack(push, 1)
+struct Layout {
+  AllocatorField CoreStringAlloc;
+  unsigned char unlisted4[56];
+  ModuleField SpriteModule;
+  ModuleField ImageModule;
+  unsigned char unlisted68[4];
+  ModuleField DLLModule;
+  ModuleField FileModule;
+  unsigned char unlisted80[4];
+  ModuleField MemblockModule;
+  ModuleField BitmapModule;
+  ModuleField AnimationModule;
+  unsigned char unlisted96[4];
+  ModuleField ObjectModule;
+  unsigned char unlisted104[16];
+  ModuleField ParticlesModule;
+  unsigned char unlisted124[28];
+  ModuleField SoundModule;
+  ModuleField MusicModule;
+  ModuleField TerrainModule;
+  unsigned char unlisted164[149];
+  char DataFolderPath[1];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(AllocatorField) == 4 && sizeof(ModuleField) == 4);
+static_assert(offsetof(Layout, CoreStringAlloc) == kCoreStringAlloc);
+static_assert(offsetof(Layout, SpriteModule) == kSpriteModule);
+static_assert(offsetof(Layout, ImageModule) == kImageModule);
+static_assert(offsetof(Layout, DLLModule) == kDLLModule);
+static_assert(offsetof(Layout, FileModule) == kFileModule);
+static_assert(offsetof(Layout, MemblockModule) == kMemblockModule);
+static_assert(offsetof(Layout, BitmapModule) == kBitmapModule);
+static_assert(offsetof(Layout, AnimationModule) == kAnimationModule);
+static_assert(offsetof(Layout, ObjectModule) == kObjectModule);
+static_assert(offsetof(Layout, ParticlesModule) == kParticlesModule);
+static_assert(offsetof(Layout, SoundModule) == kSoundModule);
+static_assert(offsetof(Layout, MusicModule) == kMusicModule);
+static_assert(offsetof(Layout, TerrainModule) == kTerrainModule);
+static_assert(offsetof(Layout, DataFolderPath) == kDataFolderPath);
+
+}  // namespace core_data
+
 inline uint32_t ReadCoreWord(const void* core, size_t offset) {
   uint32_t word;
   std::memcpy(&word, static_cast<const unsigned char*>(core) + offset, sizeof word);

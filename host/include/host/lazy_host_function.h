@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include <host/core_data.h>
+#include <host/export_address.h>
 #include <host/host_library.h>
 #include <windows.h>
 
@@ -44,7 +45,7 @@ class LazyHostFunction<R(Args...)> {
     if (!module) return false;
     FARPROC address = GetProcAddress(module, name_);
     if (!address) return false;
-    function_ = reinterpret_cast<R (*)(Args...)>(address);
+    function_ = ExportAs<R (*)(Args...)>(address);
     bound_ = true;
     return true;
   }

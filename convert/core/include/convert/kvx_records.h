@@ -23,6 +23,13 @@ inline constexpr size_t kKvxRotationKeyBytes = 20;
 inline constexpr size_t kKvxScaleKeyBytes = 28;
 inline constexpr size_t kKvxMatrixKeyBytes = 132;
 
+// The format carries these records as their bytes, so the Direct3D headers of
+// either build must give them these sizes.
+static_assert(sizeof(D3DVERTEXELEMENT9) == 8 && kKvxDeclarationBytes == 520);
+static_assert(sizeof(D3DMATRIX) == 64);
+static_assert(sizeof(D3DMATERIAL9) == 68);
+static_assert(sizeof(D3DVECTOR) == 12);
+
 D3DMATRIX KvxIdentityMatrix();
 
 // Copies at most 255 characters and always terminates.

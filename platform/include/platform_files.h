@@ -1,0 +1,7 @@
+// The standard library's file access under the layer's path rules.
+#pragma once
+
+#include <cstdio>
+
+// fopen with "\" as a separator as well as "/".
+FILE* PathFopen(const char* path, const char* mode);
