@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "number_text.h"
+#include "profile_text.h"
 
 namespace {
 
@@ -19,6 +20,10 @@ char g_iniText[kIniTextSize];
 constexpr size_t kIntegerTextSize = 12;
 constexpr size_t kFloatTextSize = 48;
 
+void WriteProfileText(const char* section, const char* key, const char* value, const char* fileName) {
+  if (ProfileTextReadsBack(section, key, value)) WritePrivateProfileStringA(section, key, value, fileName);
+}
+
 }  // namespace
 
 INIFile::INIFile(const char* fileName) : fileName_(MakeCoreString(fileName)) {}
@@ -31,7 +36,7 @@ char* INIFile::GetStr(const char* section, const char* key, const char* defaultV
 }
 
 void INIFile::SetStr(const char* section, const char* key, const char* value) {
-  WritePrivateProfileStringA(section, key, value, fileName_);
+  WriteProfileText(section, key, value, fileName_);
 }
 
 int32_t INIFile::GetInt(const char* section, const char* key, int32_t defaultValue) {
@@ -43,7 +48,7 @@ int32_t INIFile::GetInt(const char* section, const char* key, int32_t defaultVal
 
 void INIFile::SetInt(const char* section, const char* key, int32_t value) {
   std::snprintf(g_iniText, kIniTextSize, "%d", value);
-  WritePrivateProfileStringA(section, key, g_iniText, fileName_);
+  WriteProfileText(section, key, g_iniText, fileName_);
 }
 
 double INIFile::GetFloat(const char* section, const char* key, float defaultValue) {
@@ -55,5 +60,5 @@ double INIFile::GetFloat(const char* section, const char* key, float defaultValu
 
 void INIFile::SetFloat(const char* section, const char* key, float value) {
   std::snprintf(g_iniText, kIniTextSize, "%f", static_cast<double>(value));
-  WritePrivateProfileStringA(section, key, g_iniText, fileName_);
+  WriteProfileText(section, key, g_iniText, fileName_);
 }
