@@ -48,6 +48,18 @@ function(orvek_library)
   target_link_libraries(${ARG_TARGET} PRIVATE orvek_host orvek_platform ${ARG_LINK})
   add_test(NAME exports.${ARG_OUTPUT}
     COMMAND sh ${ORVEK_SOURCE_DIR}/cmake/check_exports.sh $<TARGET_FILE:${ARG_TARGET}> ${map_file})
+  if(ARG_OUTPUT IN_LIST ORVEK_WINDOWS_LIBRARIES)
+    set(table_args "")
+    if(ARG_TABLE)
+      set(table_args --table ${table_path})
+    endif()
+    # The same list as the version script; the DLLs a Windows machine has.
+    add_test(NAME windows.${ARG_OUTPUT}
+      COMMAND orvek-pecheck --dll ${ORVEK_WINDOWS_BUILD_DIR}/bin/${ARG_OUTPUT}.dll --map ${map_file} ${table_args}
+        --allow KERNEL32.dll --allow USER32.dll --allow ADVAPI32.dll --allow msvcrt.dll
+        --allow d3d9.dll --allow d3dx9_43.dll)
+    set_tests_properties(windows.${ARG_OUTPUT} PROPERTIES FIXTURES_REQUIRED windows_dlls)
+  endif()
 endfunction()
 
 # orvek_test(TARGET <name> SOURCES ... [LINK ...])

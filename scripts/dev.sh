@@ -1,8 +1,11 @@
 #!/bin/sh
 # Set-up, build and run on a fresh Debian machine (as root):
 #   scripts/dev.sh demo   install what is missing, build, run the example job
-#   scripts/dev.sh test   install what is missing, build with the sanitizers, run every test,
-#                         then every fuzz program for 30 s (two at a time)
+#   scripts/dev.sh test   install what is missing, build with the sanitizers and for
+#                         Windows, run every test, then every fuzz program for 30 s
+#                         (two at a time)
+#   scripts/dev.sh windows  install what is missing, cross-build the 32-bit Windows DLLs
+#                         into build-windows/bin
 #   scripts/dev.sh fuzz [SECONDS]   every fuzz program for SECONDS (default 1800), four at a
 #                         time, going on after findings; results in $ORVEK_FUZZ_RUNS
 #                         (default build-fuzz/runs)
@@ -10,10 +13,13 @@ set -eu
 cd "$(dirname "$0")/.."
 
 PACKAGES="g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libffi-dev libxerces-c-dev clang libclang-rt-14-dev"
+# The Windows build: the i686 cross toolchain (win32 thread model), windres,
+# and dpkg-dev for unpacking Xerces-C's source package.
+WINDOWS_PACKAGES="g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 mingw-w64-i686-dev mingw-w64-tools dpkg-dev"
 
 install_missing() {
   missing=""
-  for p in $PACKAGES; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
   done
   if [ -n "$missing" ]; then
@@ -24,29 +30,56 @@ install_missing() {
   fi
 }
 
+# apt-get source needs a deb-src entry; one for the archive already in use is
+# added when there is none.
+add_source_entry() {
+  if grep -rqs '^deb-src\|^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return
+  fi
+  echo "adding a deb-src entry for Debian's archive"
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+    "$codename" /usr/share/keyrings/debian-archive-keyring.gpg >/etc/apt/sources.list.d/orvek-deb-src.sources
+  apt-get update -qq
+}
+
+# Xerces-C's source is fetched once per build folder; only then is the entry needed.
+prepare_windows() {
+  install_missing $WINDOWS_PACKAGES
+  [ -f build-windows/xerces/source/CMakeLists.txt ] || add_source_entry
+}
+
 jobs=$(nproc 2>/dev/null || echo 2)
 
 case "${1:-}" in
   demo)
-    install_missing
+    install_missing $PACKAGES
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build -j"$jobs"
     sh scripts/demo.sh build
     ;;
   test)
-    install_missing
+    install_missing $PACKAGES
+    prepare_windows
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DORVEK_SANITIZE=ON -DORVEK_WERROR=ON >/dev/null
     cmake --build build-test -j"$jobs"
+    # The PE checks among the tests read these DLLs (and would build them).
+    sh scripts/windows_build.sh build-windows
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
     sh scripts/fuzz.sh 30 2 build-fuzz/brief-runs
     ;;
   fuzz)
-    install_missing
+    install_missing $PACKAGES
     ORVEK_FUZZ_KEEP_GOING=1 sh scripts/fuzz.sh "${2:-1800}" 4 "${ORVEK_FUZZ_RUNS:-build-fuzz/runs}"
     ;;
+  windows)
+    prepare_windows
+    sh scripts/windows_build.sh build-windows
+    ls build-windows/bin
+    ;;
   *)
-    echo "usage: scripts/dev.sh demo|test|fuzz [SECONDS]" >&2
+    echo "usage: scripts/dev.sh demo|test|windows|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

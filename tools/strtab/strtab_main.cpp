@@ -1,6 +1,7 @@
 // Build step of every library: turns its command table source into a data
 // section (read back by the runtime from the library file) and writes the
-// version script that exports exactly the table's symbols and the extra ones.
+// version script that exports exactly the table's symbols and the extra ones;
+// for the Windows build, the .def file that exports the same names.
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -25,14 +26,30 @@ void AppendWord(std::vector<unsigned char>* bytes, uint32_t v) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: orvek-strtab --map OUT.map --source OUT.cpp [--table TABLE.rc] [--export NAME]...\n");
+               "usage: orvek-strtab [--map OUT.map --source OUT.cpp] [--def OUT.def --library NAME.dll]\n"
+               "                    [--table TABLE.rc] [--export NAME]...\n");
   return 2;
+}
+
+// A decorated name is defined under its "$" spelling (the one the code
+// declares in both builds) and exported as itself; a plain name is both.
+bool WriteDefFile(const std::string& path, const std::string& library, const std::vector<std::string>& exports) {
+  std::set<std::string> unique;
+  std::ofstream def(path, std::ios::binary | std::ios::trunc);
+  def << "LIBRARY \"" << library << "\"\nEXPORTS\n";
+  for (const std::string& e : exports) {
+    if (!unique.insert(e).second) continue;
+    std::string internal = ElfSymbolName(e);
+    if (internal == e) def << "  " << e << "\n";
+    else def << "  \"" << e << "\"=\"" << internal << "\"\n";
+  }
+  return static_cast<bool>(def);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string map_path, source_path, table_path;
+  std::string map_path, source_path, table_path, def_path, library;
   std::vector<std::string> exports;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -40,10 +57,13 @@ int main(int argc, char** argv) {
     if (a == "--map") map_path = argv[++i];
     else if (a == "--source") source_path = argv[++i];
     else if (a == "--table") table_path = argv[++i];
+    else if (a == "--def") def_path = argv[++i];
+    else if (a == "--library") library = argv[++i];
     else if (a == "--export") exports.push_back(argv[++i]);
     else return Usage();
   }
-  if (map_path.empty() || source_path.empty()) return Usage();
+  if (map_path.empty() != source_path.empty() || def_path.empty() != library.empty()) return Usage();
+  if (map_path.empty() && def_path.empty()) return Usage();
 
   std::vector<RcString> strings;
   if (!table_path.empty()) {
@@ -68,6 +88,9 @@ int main(int argc, char** argv) {
       exports.push_back(sym);
     }
   }
+
+  if (!def_path.empty() && !WriteDefFile(def_path, library, exports)) return 1;
+  if (map_path.empty()) return 0;
 
   // Section layout: "ORVKSTR1", count, then per string: id, language, length, bytes.
   std::vector<unsigned char> bytes = {'O', 'R', 'V', 'K', 'S', 'T', 'R', '1'};

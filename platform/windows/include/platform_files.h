@@ -1,0 +1,7 @@
+// The Windows build's form of the layer's file access: Windows takes "\" and
+// "/" itself, so this is the C runtime's fopen.
+#pragma once
+
+#include <cstdio>
+
+inline FILE* PathFopen(const char* path, const char* mode) { return std::fopen(path, mode); }

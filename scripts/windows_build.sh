@@ -1,0 +1,48 @@
+#!/bin/sh
+# Cross-builds the eight libraries as 32-bit Windows DLLs into BUILD/bin
+# (default build-windows). Xerces-C for Windows is built once per build folder
+# from Debian's own source package. Installs nothing: scripts/dev.sh windows
+# sets up the toolchain and the source entry first.
+set -eu
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${1:-build-windows}
+jobs=$(nproc 2>/dev/null || echo 2)
+toolchain=$root/cmake/mingw-i686.cmake
+
+for tool in i686-w64-mingw32-gcc-win32 i686-w64-mingw32-g++-win32 i686-w64-mingw32-windres; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "windows build: $tool is missing (scripts/dev.sh windows installs it)" >&2
+    exit 1
+  fi
+done
+
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+xerces=$build/xerces
+
+if [ ! -f "$xerces/install/lib/libxerces-c.a" ]; then
+  if [ ! -f "$xerces/source/CMakeLists.txt" ]; then
+    rm -rf "$xerces/fetch" "$xerces/source"
+    mkdir -p "$xerces/fetch"
+    (cd "$xerces/fetch" && apt-get source -qq xerces-c) || {
+      echo "windows build: apt-get source xerces-c failed (needs a deb-src entry; scripts/dev.sh windows adds one)" >&2
+      exit 1
+    }
+    mv "$xerces"/fetch/xerces-c-*/ "$xerces/source"
+    rm -rf "$xerces/fetch"
+  fi
+  # Only what Vorlith needs: the library, static, with the Windows transcoder,
+  # file and mutex managers, messages compiled in and no network access.
+  cmake -S "$xerces/source" -B "$xerces/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DBUILD_SHARED_LIBS=OFF \
+    -Dnetwork=OFF -Dtranscoder=windows -Dmessage-loader=inmemory -Dmutex-manager=windows \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Java=ON -DCMAKE_DISABLE_FIND_PACKAGE_ICU=ON -DCMAKE_DISABLE_FIND_PACKAGE_CURL=ON \
+    >"$xerces/configure.log"
+  cmake --build "$xerces/build" --target xerces-c -j"$jobs" >"$xerces/build.log"
+  cmake --install "$xerces/build/src" --prefix "$xerces/install" >"$xerces/install.log"
+fi
+
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DORVEK_WERROR=ON -DORVEK_XERCES_PREFIX="$xerces/install" >/dev/null
+cmake --build "$build" -j"$jobs"
