@@ -1,0 +1,223 @@
+#include "pe_file.h"
+
+namespace {
+
+constexpr uint16_t kFileDll = 0x2000;
+constexpr uint16_t kPe32Magic = 0x10b;
+constexpr uint32_t kExportDirectory = 0;
+constexpr uint32_t kImportDirectory = 1;
+constexpr uint32_t kResourceDirectory = 2;
+constexpr uint32_t kStringResource = 6;
+constexpr uint32_t kResourceSubdirectory = 0x80000000u;
+// Type, name (bundle) and language: a deeper tree is not a resource section.
+constexpr int kResourceLevels = 3;
+
+struct Section {
+  uint32_t rva = 0;
+  uint32_t size = 0;
+  uint32_t file_offset = 0;
+  uint32_t file_size = 0;
+};
+
+class Reader {
+ public:
+  explicit Reader(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+
+  bool U16(uint64_t at, uint16_t* v) const {
+    if (at + 2 > bytes_.size()) return false;
+    *v = static_cast<uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
+    return true;
+  }
+  bool U32(uint64_t at, uint32_t* v) const {
+    if (at + 4 > bytes_.size()) return false;
+    *v = static_cast<uint32_t>(bytes_[at]) | static_cast<uint32_t>(bytes_[at + 1]) << 8 |
+         static_cast<uint32_t>(bytes_[at + 2]) << 16 | static_cast<uint32_t>(bytes_[at + 3]) << 24;
+    return true;
+  }
+  // NUL-terminated 8-bit text; fails without a NUL inside the file.
+  bool Text(uint64_t at, std::string* s) const {
+    s->clear();
+    for (uint64_t i = at; i < bytes_.size(); ++i) {
+      if (bytes_[i] == 0) return true;
+      s->push_back(static_cast<char>(bytes_[i]));
+    }
+    return false;
+  }
+
+  // The file offset of an address range that one section holds in the file.
+  bool Map(uint32_t rva, uint32_t size, uint64_t* offset) const {
+    for (const Section& s : sections_) {
+      if (rva < s.rva) continue;
+      uint64_t into = rva - s.rva;
+      if (into + size > s.file_size) continue;
+      *offset = s.file_offset + into;
+      return *offset + size <= bytes_.size();
+    }
+    return false;
+  }
+
+  std::vector<Section> sections_;
+
+ private:
+  const std::vector<unsigned char>& bytes_;
+};
+
+bool Fail(std::string* error, const std::string& what) {
+  *error = what;
+  return false;
+}
+
+bool ReadExports(const Reader& r, uint32_t rva, uint32_t size, PeFile* out, std::string* error) {
+  if (rva == 0) return true;
+  uint64_t dir;
+  uint32_t names = 0, name_table = 0;
+  if (size < 40 || !r.Map(rva, 40, &dir) || !r.U32(dir + 24, &names) || !r.U32(dir + 32, &name_table))
+    return Fail(error, "export directory outside the file");
+  uint64_t table;
+  if (names > (1u << 16) || !r.Map(name_table, names * 4, &table)) return Fail(error, "export name table outside the file");
+  for (uint32_t i = 0; i < names; ++i) {
+    uint32_t name_rva;
+    uint64_t at;
+    std::string name;
+    if (!r.U32(table + 4 * i, &name_rva) || !r.Map(name_rva, 1, &at) || !r.Text(at, &name))
+      return Fail(error, "export name outside the file");
+    out->export_names.push_back(name);
+  }
+  return true;
+}
+
+bool ReadImports(const Reader& r, uint32_t rva, PeFile* out, std::string* error) {
+  if (rva == 0) return true;
+  constexpr uint32_t kDescriptorBytes = 20;
+  for (uint32_t i = 0;; ++i) {
+    if (i > (1u << 12)) return Fail(error, "import directory without its end");
+    uint64_t at;
+    uint32_t lookup = 0, name_rva = 0;
+    if (!r.Map(rva + i * kDescriptorBytes, kDescriptorBytes, &at) || !r.U32(at, &lookup) || !r.U32(at + 12, &name_rva))
+      return Fail(error, "import directory outside the file");
+    if (lookup == 0 && name_rva == 0) return true;
+    uint64_t name_at;
+    std::string name;
+    if (!r.Map(name_rva, 1, &name_at) || !r.Text(name_at, &name)) return Fail(error, "import name outside the file");
+    out->imported_dlls.push_back(name);
+  }
+}
+
+// One directory level: its entries as (id, target), names refused.
+bool ReadResourceLevel(const Reader& r, uint64_t base, uint32_t size, uint32_t offset,
+                       std::vector<std::pair<uint32_t, uint32_t>>* entries, std::string* error) {
+  uint16_t named = 0, ids = 0;
+  if (offset + 16ull > size || !r.U16(base + offset + 12, &named) || !r.U16(base + offset + 14, &ids))
+    return Fail(error, "resource directory outside its section");
+  uint64_t count = uint64_t{named} + ids;
+  if (offset + 16 + count * 8 > size) return Fail(error, "resource entries outside their section");
+  for (uint64_t i = 0; i < count; ++i) {
+    uint32_t id = 0, target = 0;
+    r.U32(base + offset + 16 + i * 8, &id);
+    r.U32(base + offset + 20 + i * 8, &target);
+    if (i < named) continue;  // the libraries name their resources by number only
+    entries->emplace_back(id, target);
+  }
+  return true;
+}
+
+// A bundle holds strings 16 * (bundle - 1) to 16 * bundle - 1, each a
+// 16-bit length and that many UTF-16 units; empty ones are absent strings.
+bool ReadStringBundle(const Reader& r, uint32_t bundle, uint32_t language, uint32_t data_rva, uint32_t data_size,
+                      PeFile* out, std::string* error) {
+  uint64_t at;
+  if (bundle == 0 || !r.Map(data_rva, data_size, &at)) return Fail(error, "string bundle outside the file");
+  uint64_t end = at + data_size;
+  for (uint32_t i = 0; i < 16; ++i) {
+    uint16_t length;
+    if (at + 2 > end || !r.U16(at, &length)) return Fail(error, "string bundle cut short");
+    at += 2;
+    if (at + 2ull * length > end) return Fail(error, "string longer than its bundle");
+    PeString s;
+    s.id = (bundle - 1) * 16 + i;
+    s.language = language;
+    for (uint16_t k = 0; k < length; ++k) {
+      uint16_t unit;
+      r.U16(at + 2ull * k, &unit);
+      s.text.push_back(static_cast<char16_t>(unit));
+    }
+    at += 2ull * length;
+    if (length) out->strings.push_back(s);
+  }
+  return true;
+}
+
+bool ReadStrings(const Reader& r, uint32_t rva, uint32_t size, PeFile* out, std::string* error) {
+  if (rva == 0) return true;
+  uint64_t base;
+  if (!r.Map(rva, size, &base)) return Fail(error, "resource section outside the file");
+  std::vector<std::pair<uint32_t, uint32_t>> types, bundles, languages;
+  if (!ReadResourceLevel(r, base, size, 0, &types, error)) return false;
+  static_assert(kResourceLevels == 3);
+  for (auto [type, type_dir] : types) {
+    if (type != kStringResource) continue;
+    if (!(type_dir & kResourceSubdirectory)) return Fail(error, "string type without a directory");
+    bundles.clear();
+    if (!ReadResourceLevel(r, base, size, type_dir & ~kResourceSubdirectory, &bundles, error)) return false;
+    for (auto [bundle, bundle_dir] : bundles) {
+      if (!(bundle_dir & kResourceSubdirectory)) return Fail(error, "string bundle without languages");
+      languages.clear();
+      if (!ReadResourceLevel(r, base, size, bundle_dir & ~kResourceSubdirectory, &languages, error)) return false;
+      for (auto [language, entry] : languages) {
+        uint32_t data_rva = 0, data_size = 0;
+        if ((entry & kResourceSubdirectory) || entry + 16ull > size || !r.U32(base + entry, &data_rva) ||
+            !r.U32(base + entry + 4, &data_size))
+          return Fail(error, "string data entry outside its section");
+        if (!ReadStringBundle(r, bundle, language, data_rva, data_size, out, error)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadPeFile(const std::vector<unsigned char>& bytes, PeFile* out, std::string* error) {
+  Reader r(bytes);
+  uint16_t mz = 0, machine = 0, sections = 0, optional_size = 0, characteristics = 0, magic = 0;
+  uint32_t pe_at = 0, signature = 0;
+  if (!r.U16(0, &mz) || mz != 0x5a4d || !r.U32(60, &pe_at)) return Fail(error, "not an MZ file");
+  if (!r.U32(pe_at, &signature) || signature != 0x4550) return Fail(error, "no PE signature");
+  uint64_t coff = uint64_t{pe_at} + 4;
+  if (!r.U16(coff, &machine) || !r.U16(coff + 2, &sections) || !r.U16(coff + 16, &optional_size) ||
+      !r.U16(coff + 18, &characteristics))
+    return Fail(error, "file header cut short");
+  uint64_t optional = coff + 20;
+  if (!r.U16(optional, &magic)) return Fail(error, "optional header cut short");
+  out->machine = machine;
+  out->is_dll = (characteristics & kFileDll) != 0;
+  out->is_pe32 = magic == kPe32Magic;
+  if (!out->is_pe32) return Fail(error, "not a PE32 optional header");
+
+  uint32_t directory_count = 0;
+  constexpr uint64_t kDirectoriesAt = 96;  // in the PE32 optional header
+  if (optional_size < kDirectoriesAt || !r.U32(optional + 92, &directory_count))
+    return Fail(error, "optional header cut short");
+  auto directory = [&](uint32_t index, uint32_t* rva, uint32_t* size) {
+    *rva = *size = 0;
+    if (index >= directory_count || kDirectoriesAt + 8ull * (index + 1) > optional_size) return true;
+    return r.U32(optional + kDirectoriesAt + 8ull * index, rva) &&
+           r.U32(optional + kDirectoriesAt + 8ull * index + 4, size);
+  };
+
+  uint64_t section_at = optional + optional_size;
+  for (uint16_t i = 0; i < sections; ++i) {
+    Section s;
+    uint64_t at = section_at + 40ull * i;
+    if (!r.U32(at + 8, &s.size) || !r.U32(at + 12, &s.rva) || !r.U32(at + 16, &s.file_size) ||
+        !r.U32(at + 20, &s.file_offset))
+      return Fail(error, "section table cut short");
+    r.sections_.push_back(s);
+  }
+
+  uint32_t rva, size;
+  if (!directory(kExportDirectory, &rva, &size) || !ReadExports(r, rva, size, out, error)) return error->empty() ? Fail(error, "bad export directory") : false;
+  if (!directory(kImportDirectory, &rva, &size) || !ReadImports(r, rva, out, error)) return error->empty() ? Fail(error, "bad import directory") : false;
+  if (!directory(kResourceDirectory, &rva, &size) || !ReadStrings(r, rva, size, out, error)) return error->empty() ? Fail(error, "bad resource directory") : false;
+  return true;
+}

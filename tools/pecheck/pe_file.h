@@ -1,0 +1,28 @@
+// What the checks of the Windows build read from a DLL: machine, kind,
+// export names, string-table entries and imported DLL names. Every offset and
+// count of the file is checked against the bytes held; a malformed file is
+// refused with a reason.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PeString {
+  uint32_t id = 0;
+  uint32_t language = 0;
+  std::u16string text;
+};
+
+struct PeFile {
+  uint16_t machine = 0;
+  bool is_dll = false;
+  bool is_pe32 = false;  // the 32-bit optional header
+  std::vector<std::string> export_names;
+  std::vector<std::string> imported_dlls;
+  std::vector<PeString> strings;  // RT_STRING entries that are not empty
+};
+
+inline constexpr uint16_t kMachineI386 = 0x14c;
+
+bool ReadPeFile(const std::vector<unsigned char>& bytes, PeFile* out, std::string* error);
