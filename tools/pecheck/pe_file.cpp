@@ -205,6 +205,10 @@ bool ReadPeFile(const std::vector<unsigned char>& bytes, PeFile* out, std::strin
            r.U32(optional + kDirectoriesAt + 8ull * index + 4, size);
   };
 
+  // The Windows loader takes at most 96 sections; a table that claims more
+  // is not a DLL, and every address lookup walks the table.
+  constexpr uint16_t kMaxSections = 96;
+  if (sections > kMaxSections) return Fail(error, "more sections than a loader takes");
   uint64_t section_at = optional + optional_size;
   for (uint16_t i = 0; i < sections; ++i) {
     Section s;
@@ -216,8 +220,10 @@ bool ReadPeFile(const std::vector<unsigned char>& bytes, PeFile* out, std::strin
   }
 
   uint32_t rva, size;
-  if (!directory(kExportDirectory, &rva, &size) || !ReadExports(r, rva, size, out, error)) return error->empty() ? Fail(error, "bad export directory") : false;
-  if (!directory(kImportDirectory, &rva, &size) || !ReadImports(r, rva, out, error)) return error->empty() ? Fail(error, "bad import directory") : false;
-  if (!directory(kResourceDirectory, &rva, &size) || !ReadStrings(r, rva, size, out, error)) return error->empty() ? Fail(error, "bad resource directory") : false;
-  return true;
+  if (!directory(kExportDirectory, &rva, &size)) return Fail(error, "data directories cut short");
+  if (!ReadExports(r, rva, size, out, error)) return false;
+  if (!directory(kImportDirectory, &rva, &size)) return Fail(error, "data directories cut short");
+  if (!ReadImports(r, rva, out, error)) return false;
+  if (!directory(kResourceDirectory, &rva, &size)) return Fail(error, "data directories cut short");
+  return ReadStrings(r, rva, size, out, error);
 }
