@@ -21,7 +21,7 @@ struct Section {
 
 class Reader {
  public:
-  explicit Reader(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+  explicit Reader(std::span<const unsigned char> bytes) : bytes_(bytes) {}
 
   bool U16(uint64_t at, uint16_t* v) const {
     if (at + 2 > bytes_.size()) return false;
@@ -59,7 +59,7 @@ class Reader {
   std::vector<Section> sections_;
 
  private:
-  const std::vector<unsigned char>& bytes_;
+  std::span<const unsigned char> bytes_;
 };
 
 bool Fail(std::string* error, const std::string& what) {
@@ -177,7 +177,7 @@ bool ReadStrings(const Reader& r, uint32_t rva, uint32_t size, PeFile* out, std:
 
 }  // namespace
 
-bool ReadPeFile(const std::vector<unsigned char>& bytes, PeFile* out, std::string* error) {
+bool ReadPeFile(std::span<const unsigned char> bytes, PeFile* out, std::string* error) {
   Reader r(bytes);
   uint16_t mz = 0, machine = 0, sections = 0, optional_size = 0, characteristics = 0, magic = 0;
   uint32_t pe_at = 0, signature = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,4 +26,4 @@ struct PeFile {
 
 inline constexpr uint16_t kMachineI386 = 0x14c;
 
-bool ReadPeFile(const std::vector<unsigned char>& bytes, PeFile* out, std::string* error);
+bool ReadPeFile(std::span<const unsigned char> bytes, PeFile* out, std::string* error);
