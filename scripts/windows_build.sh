@@ -17,6 +17,13 @@ for tool in i686-w64-mingw32-gcc-win32 i686-w64-mingw32-g++-win32 i686-w64-mingw
   fi
 done
 
+# Xerces-C's own output goes to a log, shown when a step fails.
+logged() {
+  log=$1
+  shift
+  "$@" >"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "windows build: failed, see $log" >&2; exit 1; }
+}
+
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 xerces=$build/xerces
@@ -34,13 +41,12 @@ if [ ! -f "$xerces/install/lib/libxerces-c.a" ]; then
   fi
   # Only what Vorlith needs: the library, static, with the Windows transcoder,
   # file and mutex managers, messages compiled in and no network access.
-  cmake -S "$xerces/source" -B "$xerces/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  logged "$xerces/configure.log" cmake -S "$xerces/source" -B "$xerces/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DBUILD_SHARED_LIBS=OFF \
     -Dnetwork=OFF -Dtranscoder=windows -Dmessage-loader=inmemory -Dmutex-manager=windows \
-    -DCMAKE_DISABLE_FIND_PACKAGE_Java=ON -DCMAKE_DISABLE_FIND_PACKAGE_ICU=ON -DCMAKE_DISABLE_FIND_PACKAGE_CURL=ON \
-    >"$xerces/configure.log"
-  cmake --build "$xerces/build" --target xerces-c -j"$jobs" >"$xerces/build.log"
-  cmake --install "$xerces/build/src" --prefix "$xerces/install" >"$xerces/install.log"
+    -DCMAKE_DISABLE_FIND_PACKAGE_Java=ON -DCMAKE_DISABLE_FIND_PACKAGE_ICU=ON -DCMAKE_DISABLE_FIND_PACKAGE_CURL=ON
+  logged "$xerces/build.log" cmake --build "$xerces/build" --target xerces-c -j"$jobs"
+  logged "$xerces/install.log" cmake --install "$xerces/build/src" --prefix "$xerces/install"
 fi
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
