@@ -1,20 +1,17 @@
 // The cached INI store over one file: the load, the text it would write
-// back, and that text loaded again, which must give the same text. Left out
-// of that check: names holding the composite keys' separator byte (not
-// escaped, so such a section and key split elsewhere), and a value or name
-// ending in a carriage return, which the next read takes as part of a CRLF.
+// back, and that text loaded again, which must give the same text, also for
+// names holding the composite keys' separator byte and lines ending in
+// carriage returns.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include <host/core_data.h>
 #include <runtime/core_block.h>
 
 #include "cached_ini_file.h"
-#include "store_key.h"
 #include "fuzz_input_file.h"
 
 namespace {
@@ -35,13 +32,11 @@ void* GetCoreData() { return runtime::CoreBlock(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = WriteFuzzInput("store.ini", data, size);
-  const bool separatorInNames = std::memchr(data, kStoreKeySeparator, size) != nullptr;
   std::string text;
   {
     CachedINIFile store(path.c_str(), false);
     text = CachedIniText(store);
   }
-  if (separatorInNames || text.find("\r\n") != std::string::npos) return 0;
   std::string again = WriteFuzzInput("store.ini", reinterpret_cast<const uint8_t*>(text.data()), text.size());
   CachedINIFile reread(again.c_str(), false);
   std::string reread_text = CachedIniText(reread);
