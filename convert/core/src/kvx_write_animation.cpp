@@ -48,9 +48,9 @@ bool WriteBoneMatrices(const KvxAnimation* animation, KvxCursor cursor, uint32_t
   for (int32_t f = 0; f < animation->frameCount; ++f) {
     const D3DMATRIX* frame = animation->frameMatrices[f];
     if (!frame) return false;
-    for (int32_t m = 0; m < animation->matricesPerFrame; ++m) {
-      if (!WriteMatrix(frame[m], cursor, counter)) return false;
-    }
+    // A frame's matrices lie side by side: one copy for all of them.
+    const uint64_t bytes = static_cast<uint64_t>(animation->matricesPerFrame) * sizeof(D3DMATRIX);
+    if (bytes > UINT32_MAX || !WriteBytes(frame, static_cast<uint32_t>(bytes), cursor, counter)) return false;
   }
   return true;
 }

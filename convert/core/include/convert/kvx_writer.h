@@ -5,20 +5,63 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include <convert/kvx_records.h>
 
 using KvxCursor = unsigned char**;
 
-// Primitives.
-bool WriteByte(uint8_t value, KvxCursor cursor, uint32_t& counter);
-bool WriteDword(uint32_t value, KvxCursor cursor, uint32_t& counter);
-bool WriteBlockHeader(uint32_t code, uint32_t size, KvxCursor cursor, uint32_t& counter);
-bool WriteVector3(const D3DVECTOR& value, KvxCursor cursor, uint32_t& counter);
-bool WriteMatrix(const D3DMATRIX& value, KvxCursor cursor, uint32_t& counter);
-bool WriteMaterial(const D3DMATERIAL9& value, KvxCursor cursor, uint32_t& counter);
-bool WriteBytes(const void* data, uint32_t byteCount, KvxCursor cursor, uint32_t& counter);
-bool WriteString(const char* text, KvxCursor cursor, uint32_t& counter);
+// Primitives, inline: the record writers call them for every field of every
+// record, twice (counting, then writing).
+// Adds bytes to the counter; false when the block would pass 4 GiB.
+inline bool AddToCounter(uint32_t& counter, uint64_t bytes) {
+  if (bytes > std::numeric_limits<uint32_t>::max() - counter) return false;
+  counter += static_cast<uint32_t>(bytes);
+  return true;
+}
+
+inline bool WriteBytes(const void* data, uint32_t byteCount, KvxCursor cursor, uint32_t& counter) {
+  if (!AddToCounter(counter, byteCount)) return false;
+  if (cursor && byteCount) {
+    std::memcpy(*cursor, data, byteCount);
+    *cursor += byteCount;
+  }
+  return true;
+}
+
+inline bool WriteByte(uint8_t value, KvxCursor cursor, uint32_t& counter) {
+  return WriteBytes(&value, 1, cursor, counter);
+}
+
+inline bool WriteDword(uint32_t value, KvxCursor cursor, uint32_t& counter) {
+  return WriteBytes(&value, 4, cursor, counter);
+}
+
+inline bool WriteBlockHeader(uint32_t code, uint32_t size, KvxCursor cursor, uint32_t& counter) {
+  const uint32_t header[2] = {code, size};
+  return WriteBytes(header, sizeof header, cursor, counter);
+}
+
+inline bool WriteVector3(const D3DVECTOR& value, KvxCursor cursor, uint32_t& counter) {
+  const float values[3] = {value.x, value.y, value.z};
+  return WriteBytes(values, sizeof values, cursor, counter);
+}
+
+inline bool WriteMatrix(const D3DMATRIX& value, KvxCursor cursor, uint32_t& counter) {
+  return WriteBytes(value.m, 64, cursor, counter);
+}
+
+inline bool WriteMaterial(const D3DMATERIAL9& value, KvxCursor cursor, uint32_t& counter) {
+  return WriteBytes(&value, 68, cursor, counter);
+}
+
+inline bool WriteString(const char* text, KvxCursor cursor, uint32_t& counter) {
+  // Record names hold at most 255 characters; never read past that.
+  uint32_t length = text ? static_cast<uint32_t>(strnlen(text, kKvxNameBytes - 1)) : 0;
+  return WriteDword(length, cursor, counter) && WriteBytes(text, length, cursor, counter);
+}
+
 bool WriteVertexData(const unsigned char* vertices, int32_t vertexCount, uint32_t vertexSize, KvxCursor cursor,
                      uint32_t& counter);
 bool WriteIndexData(const uint16_t* indices, uint32_t count, KvxCursor cursor, uint32_t& counter);
