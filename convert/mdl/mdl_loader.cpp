@@ -26,25 +26,26 @@ bool ReadWholeFile(const char* path) {
     // model (a folder opened as a file reports such a size too).
     long size = std::ftell(file);
     if (size >= 0 && size <= mdl::kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0) {
-      state.file.reset(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
-      state.fileSize = static_cast<size_t>(size);
-      read = state.file && std::fread(state.file.get(), 1, state.fileSize, file) == state.fileSize;
+      const size_t bytes = static_cast<size_t>(size);
+      if (!state.file || state.fileCapacity < bytes) {
+        state.file.reset();
+        state.fileCapacity = 0;
+        state.file.reset(new (std::nothrow) uint8_t[bytes > 0 ? bytes : 1]);
+        if (state.file) state.fileCapacity = bytes > 0 ? bytes : 1;
+      }
+      read = state.file && std::fread(state.file.get(), 1, bytes, file) == bytes;
+      state.fileSize = read ? bytes : 0;
     }
   }
   std::fclose(file);
-  if (!read) {
-    state.file.reset();
-    state.fileSize = 0;
-  }
   return read;
 }
 
 bool BuildObjectFromMdl() {
   MdlReaderState& state = MdlState();
-  // Room for the whole table at once; a record is made when a strip fills
-  // it, so a model of few strips does not clear 800 of them.
+  // A record is made when a strip fills it: a model of few strips neither
+  // clears nor holds room for all 800 of them.
   state.strips.clear();
-  state.strips.reserve(mdl::kMaxStrips);
   PoseBonesAtFrame(0.0f);
   return ReadMdlStripsAndFans() && BuildObjectTree() && SampleMdlAnimation();
 }
@@ -83,9 +84,11 @@ bool FreeMdl() {
   state.strips.shrink_to_fit();
   state.stripCount = 0;
   state.frameMatrixPointers.clear();
-  state.frameMatrixStore.reset();
-  state.file.reset();
   state.fileSize = 0;
+  if (state.fileCapacity > mdl::kKeptFileBytes) {
+    state.file.reset();
+    state.fileCapacity = 0;
+  }
   state.boneIndexList.clear();
   state.boneIndexArray.reset();
   return true;

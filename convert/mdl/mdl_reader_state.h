@@ -26,17 +26,19 @@ struct MdlStrip {
 };
 
 struct MdlReaderState {
+  // The model file's bytes. The buffer outlives a conversion when it is no
+  // larger than kKeptFileBytes: the next file of that size is read into the
+  // same pages instead of fresh ones, each a page fault.
   std::unique_ptr<uint8_t[]> file;
-  size_t fileSize = 0;
+  size_t fileSize = 0;      // 0 when no file is held
+  size_t fileCapacity = 0;  // bytes the buffer holds
   std::vector<MdlStrip> strips;  // the table: 800 records once made
   int stripCount = 0;
   std::vector<uint32_t> boneIndexList;
   // Lent to the animation as its vertexBoneIndices.
   std::unique_ptr<uint32_t[]> boneIndexArray;
   // Lent to the animation as its frameMatrices: one pointer per sampled
-  // frame, each to that frame's matrices in one store for all frames (a
-  // thousand and more small blocks otherwise, made and freed every time).
-  std::unique_ptr<D3DMATRIX[]> frameMatrixStore;
+  // frame, each to that frame's row of the fixed sample store.
   std::vector<D3DMATRIX*> frameMatrixPointers;
 };
 

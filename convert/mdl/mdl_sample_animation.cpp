@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <memory>
 
 #include <convert/converter_frame.h>
 
@@ -13,14 +12,10 @@ bool SampleMdlAnimation() {
   const int samples = SampleMdlSequence(file);
   const int bones = std::min(MdlPosedBoneCount(file), mdl::kMaxMatricesPerSample);
 
-  state.frameMatrixPointers.assign(samples, nullptr);
-  const size_t perFrame = bones > 0 ? static_cast<size_t>(bones) : 0;
-  state.frameMatrixStore.reset(new D3DMATRIX[std::max<size_t>(static_cast<size_t>(samples) * perFrame, 1)]);
-  for (int k = 0; k < samples; ++k) {
-    D3DMATRIX* frame = state.frameMatrixStore.get() + static_cast<size_t>(k) * perFrame;
-    std::copy_n(MdlSampledMatrices(k), perFrame, frame);
-    state.frameMatrixPointers[k] = frame;
-  }
+  // The animation borrows the rows of the fixed sample store, which stay as
+  // they are until the next conversion samples again.
+  state.frameMatrixPointers.resize(static_cast<size_t>(samples));
+  for (int k = 0; k < samples; ++k) state.frameMatrixPointers[static_cast<size_t>(k)] = MdlSampledMatrices(k);
 
   KvxObject* object = CurrentObject();
   if (!object || !object->animationSet || !object->animationSet->firstAnimation) return false;

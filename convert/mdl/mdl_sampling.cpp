@@ -32,7 +32,7 @@ D3DMATRIX MdlBoneMatrix(const MdlBoneTransform& transform) {
   return matrix;
 }
 
-const D3DMATRIX* MdlSampledMatrices(int sample) { return gSampleStore[sample]; }
+D3DMATRIX* MdlSampledMatrices(int sample) { return gSampleStore[sample]; }
 
 int SampleMdlSequence(const MdlBytes& file) {
   const int samples = SampleCount(file);

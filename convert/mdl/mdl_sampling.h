@@ -17,8 +17,9 @@ float MdlSampleTime(int sample);
 // by row; the fourth row completes it as (0, 0, 0, 1).
 D3DMATRIX MdlBoneMatrix(const MdlBoneTransform& transform);
 
-// Sample k's matrices (bones 0 to M - 1) in the fixed sample store.
-const D3DMATRIX* MdlSampledMatrices(int sample);
+// Sample k's matrices (bones 0 to M - 1) in the fixed sample store; the
+// current object's animation points at them.
+D3DMATRIX* MdlSampledMatrices(int sample);
 
 // Fills samples 0 to F - 1 of the store from the model's bytes and returns F.
 int SampleMdlSequence(const MdlBytes& file);

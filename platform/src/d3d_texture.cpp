@@ -2,7 +2,9 @@
 // file that keeps its alpha channel.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <platform_paths.h>
@@ -16,13 +18,60 @@ namespace {
 struct FreeTexels {
   void operator()(unsigned char* texels) const { std::free(texels); }
 };
+using TexelBuffer = std::unique_ptr<unsigned char, FreeTexels>;
 
-// A level's texels are made when it is first locked, zero-filled (calloc
-// hands fresh pages over without clearing them again); until then the level
-// reads as zeros.
+// One buffer of a released level is kept for the next texture: a converter
+// makes and saves textures of the same sizes on every conversion, and fresh
+// pages cost a page fault each. Larger ones go back at once.
+constexpr size_t kKeptTexelBytes = size_t{1} << 20;
+
+struct SpareTexels {
+  std::mutex guard;
+  TexelBuffer buffer;
+  size_t bytes = 0;
+};
+
+// Never destroyed: a texture released late in the process's exit still
+// finds it.
+SpareTexels& Spare() {
+  static auto* spare = new SpareTexels;
+  return *spare;
+}
+
+// Zero-filled texels for `bytes`; their capacity in *capacity.
+TexelBuffer TakeTexels(size_t bytes, size_t* capacity) {
+  {
+    SpareTexels& spare = Spare();
+    std::lock_guard<std::mutex> lock(spare.guard);
+    if (spare.buffer && spare.bytes >= bytes) {
+      *capacity = spare.bytes;
+      TexelBuffer taken = std::move(spare.buffer);
+      spare.bytes = 0;
+      std::memset(taken.get(), 0, bytes);
+      return taken;
+    }
+  }
+  // calloc hands fresh pages over without clearing them again.
+  *capacity = bytes;
+  return TexelBuffer(static_cast<unsigned char*>(std::calloc(bytes, 1)));
+}
+
+void GiveBackTexels(TexelBuffer texels, size_t capacity) {
+  if (!texels || capacity > kKeptTexelBytes) return;
+  SpareTexels& spare = Spare();
+  std::lock_guard<std::mutex> lock(spare.guard);
+  if (capacity > spare.bytes) {
+    spare.buffer = std::move(texels);
+    spare.bytes = capacity;
+  }
+}
+
+// A level's texels are made when it is first locked, zero-filled; until then
+// the level reads as zeros.
 struct Level {
   UINT width, height;
-  std::unique_ptr<unsigned char, FreeTexels> texels;  // rows top to bottom, 4 bytes a texel (B, G, R, A)
+  TexelBuffer texels;  // rows top to bottom, 4 bytes a texel (B, G, R, A)
+  size_t capacity = 0;
   bool locked = false;
 };
 
@@ -31,10 +80,13 @@ class Texture final : public Counted<IDirect3DTexture9> {
   Texture(UINT width, UINT height, UINT levels, D3DPOOL pool) : pool_(pool) {
     levels_.reserve(levels);
     for (UINT i = 0; i < levels; ++i) {
-      levels_.push_back(Level{width, height, nullptr});
+      levels_.push_back(Level{width, height, nullptr, 0});
       width = width > 1 ? width / 2 : 1;
       height = height > 1 ? height / 2 : 1;
     }
+  }
+  ~Texture() override {
+    for (Level& level : levels_) GiveBackTexels(std::move(level.texels), level.capacity);
   }
   DWORD GetLevelCount() override { return static_cast<DWORD>(levels_.size()); }
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override {
@@ -53,7 +105,7 @@ class Texture final : public Counted<IDirect3DTexture9> {
       offset = (static_cast<size_t>(rect->top) * l.width + rect->left) * 4;
     }
     if (!l.texels) {
-      l.texels.reset(static_cast<unsigned char*>(std::calloc(static_cast<size_t>(l.width) * l.height, 4)));
+      l.texels = TakeTexels(static_cast<size_t>(l.width) * l.height * 4, &l.capacity);
       if (!l.texels) return E_OUTOFMEMORY;
     }
     locked->Pitch = static_cast<int32_t>(l.width * 4);
