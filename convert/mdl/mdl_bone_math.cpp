@@ -23,9 +23,12 @@ bool AnglesNearlyEqual(const float a[3], const float b[3]) {
   return true;
 }
 
-MdlQuaternion BlendQuaternions(MdlQuaternion p, MdlQuaternion q, float t) {
-  const float pv[4] = {p.x, p.y, p.z, p.w};
-  float qv[4] = {q.x, q.y, q.z, q.w};
+MdlBlend PrepareBlend(MdlQuaternion p, MdlQuaternion q) {
+  MdlBlend blend;
+  float* pv = blend.p;
+  float* qv = blend.q;
+  pv[0] = p.x, pv[1] = p.y, pv[2] = p.z, pv[3] = p.w;
+  qv[0] = q.x, qv[1] = q.y, qv[2] = q.z, qv[3] = q.w;
   float apart = 0, together = 0;
   for (int i = 0; i < 4; ++i) {
     apart += (pv[i] - qv[i]) * (pv[i] - qv[i]);
@@ -33,18 +36,32 @@ MdlQuaternion BlendQuaternions(MdlQuaternion p, MdlQuaternion q, float t) {
   }
   // Take the shorter arc: q and -q are the same rotation.
   if (apart > together) {
-    for (float& v : qv) v = -v;
+    for (int i = 0; i < 4; ++i) qv[i] = -qv[i];
   }
   float c = pv[0] * qv[0] + pv[1] * qv[1] + pv[2] * qv[2] + pv[3] * qv[3];
-
-  float result[4];
   if (1.0 + c > 1e-8) {
-    double wp, wq;
     if (1.0 - c > 1e-8) {
-      double omega = std::acos(static_cast<double>(c));
-      double sinOmega = std::sin(omega);
-      wp = std::sin((1.0 - t) * omega) / sinOmega;
-      wq = std::sin(t * omega) / sinOmega;
+      blend.kind = 0;
+      blend.omega = std::acos(static_cast<double>(c));
+      blend.sinOmega = std::sin(blend.omega);
+    } else {
+      blend.kind = 1;
+    }
+  } else {
+    blend.kind = 2;
+  }
+  return blend;
+}
+
+MdlQuaternion BlendAt(const MdlBlend& blend, float t) {
+  const float* pv = blend.p;
+  const float* qv = blend.q;
+  float result[4];
+  if (blend.kind != 2) {
+    double wp, wq;
+    if (blend.kind == 0) {
+      wp = std::sin((1.0 - t) * blend.omega) / blend.sinOmega;
+      wq = std::sin(t * blend.omega) / blend.sinOmega;
     } else {
       wp = 1.0 - t;
       wq = t;
@@ -64,6 +81,8 @@ MdlQuaternion BlendQuaternions(MdlQuaternion p, MdlQuaternion q, float t) {
   }
   return MdlQuaternion{result[0], result[1], result[2], result[3]};
 }
+
+MdlQuaternion BlendQuaternions(MdlQuaternion p, MdlQuaternion q, float t) { return BlendAt(PrepareBlend(p, q), t); }
 
 MdlRotation3 QuaternionToBoneMatrix(const MdlQuaternion& q) {
   MdlRotation3 r;

@@ -73,8 +73,8 @@ bool DecodeMdlChannel(const MdlBytes& file, int64_t animationRecord, int channel
   return true;
 }
 
-MdlQuaternion SampleBoneRotation(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
-                                 int64_t animationRecord) {
+MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord) {
+  MdlBoneSpan span;
   float a1[3], a2[3];
   for (int j = 0; j < 3; ++j) {
     MdlChannelValues raw;
@@ -85,20 +85,39 @@ MdlQuaternion SampleBoneRotation(const MdlBytes& file, int f, float s, const Mdl
       a1[j] = a2[j] = bone.value[3 + j];
     }
   }
-  if (AnglesNearlyEqual(a1, a2)) return EulerToQuaternion(a1);
-  return BlendQuaternions(EulerToQuaternion(a1), EulerToQuaternion(a2), s);
+  if (AnglesNearlyEqual(a1, a2)) {
+    span.held = EulerToQuaternion(a1);
+  } else {
+    span.rotationBlends = true;
+    span.rotation = PrepareBlend(EulerToQuaternion(a1), EulerToQuaternion(a2));
+  }
+  for (int j = 0; j < 3; ++j) span.positionDecoded[j] = DecodeMdlChannel(file, animationRecord, j, f, &span.position[j]);
+  return span;
 }
 
-void SampleBonePosition(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
-                        int64_t animationRecord, float position[3]) {
+MdlQuaternion BoneRotationAt(const MdlBoneSpan& span, float s) {
+  return span.rotationBlends ? BlendAt(span.rotation, s) : span.held;
+}
+
+void BonePositionAt(const MdlBoneSpan& span, float s, const MdlBoneRecord& bone, float position[3]) {
   for (int j = 0; j < 3; ++j) {
     position[j] = bone.value[j];
-    MdlChannelValues raw;
-    if (!DecodeMdlChannel(file, animationRecord, j, f, &raw)) continue;
+    if (!span.positionDecoded[j]) continue;
+    const MdlChannelValues& raw = span.position[j];
     if (raw.positionBlends) {
       position[j] += (raw.first * (1.0f - s) + raw.second * s) * bone.scale[j];
     } else {
       position[j] += raw.first * bone.scale[j];
     }
   }
+}
+
+MdlQuaternion SampleBoneRotation(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
+                                 int64_t animationRecord) {
+  return BoneRotationAt(PrepareBoneSpan(file, f, bone, animationRecord), s);
+}
+
+void SampleBonePosition(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
+                        int64_t animationRecord, float position[3]) {
+  BonePositionAt(PrepareBoneSpan(file, f, bone, animationRecord), s, bone, position);
 }

@@ -46,3 +46,17 @@ MdlQuaternion SampleBoneRotation(const MdlBytes& file, int f, float s, const Mdl
                                  int64_t animationRecord);
 void SampleBonePosition(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
                         int64_t animationRecord, float position[3]);
+
+// What a bone's pose between frames f and f + 1 depends on apart from the
+// fraction s: decoded once for all the samples between the two frames.
+// SampleBoneRotation and SampleBonePosition are these two steps.
+struct MdlBoneSpan {
+  bool rotationBlends = false;  // false: `held` is the rotation
+  MdlQuaternion held;
+  MdlBlend rotation;
+  bool positionDecoded[3] = {};
+  MdlChannelValues position[3];
+};
+MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord);
+MdlQuaternion BoneRotationAt(const MdlBoneSpan& span, float s);
+void BonePositionAt(const MdlBoneSpan& span, float s, const MdlBoneRecord& bone, float position[3]);

@@ -77,9 +77,12 @@ bool FreeMdl() {
       animation->frameMatrices = nullptr;
       animation->frameCount = 0;
     }
+    // So are the meshes' bone records.
+    ReleaseMeshBones(object);
     delete object;
     SetCurrentObject(nullptr);
   }
+  ReleaseMeshBones(nullptr);
   state.strips.clear();
   state.strips.shrink_to_fit();
   state.stripCount = 0;

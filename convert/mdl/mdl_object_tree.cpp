@@ -6,11 +6,25 @@
 #include <convert/vertex_layout.h>
 
 #include <cstring>
+#include <memory>
 
 #include "mdl_format.h"
 #include "mdl_pose.h"
 #include "mdl_reader_state.h"
 #include "mdl_sampling.h"
+
+namespace {
+// Lent to every strip's mesh as its bones: all of them carry the same
+// records, the bones at the bind pose.
+std::unique_ptr<KvxBone[]> gMeshBones;
+}  // namespace
+
+void ReleaseMeshBones(KvxObject* object) {
+  for (KvxFrame* frame = object ? object->rootFrame : nullptr; frame; frame = frame->child) {
+    if (frame->mesh && frame->mesh->bones == gMeshBones.get()) frame->mesh->bones = nullptr;
+  }
+  gMeshBones.reset();
+}
 
 bool BuildObjectTree() {
   MdlReaderState& state = MdlState();
@@ -25,6 +39,12 @@ bool BuildObjectTree() {
   animation->noBoneMatrices = 0;
   animation->vertexBoneIndices = state.boneIndexArray.get();
   animation->vertexBoneIndexCount = static_cast<uint32_t>(state.boneIndexList.size());
+
+  // Every mesh carries all bones at the bind pose (frame 0): one set of
+  // records, lent to each mesh.
+  const int boneCount = MdlPosedBoneCount(MdlFile());
+  gMeshBones.reset(boneCount > 0 ? new KvxBone[boneCount] : nullptr);
+  for (int b = 0; b < boneCount; ++b) gMeshBones[b].offsetMatrix = MdlBoneMatrix(MdlPose().transforms[b]);
 
   KvxFrame* frame = object->rootFrame;
   for (int i = 0; i < state.stripCount; ++i) {
@@ -74,15 +94,9 @@ bool BuildStripMesh(KvxFrame* frame, int stripNumber) {
   VertexLayout layout;
   GetVertexLayout(mesh, layout);
 
-  // Every mesh carries all bones at the bind pose (frame 0).
-  const int boneCount = MdlPosedBoneCount(MdlFile());
-  mesh->boneCount = static_cast<uint32_t>(boneCount);
-  if (boneCount > 0) {
-    mesh->bones = new KvxBone[boneCount];
-    for (int b = 0; b < boneCount; ++b) {
-      mesh->bones[b].offsetMatrix = MdlBoneMatrix(MdlPose().transforms[b]);
-    }
-  }
+  // The bone records made for all meshes (BuildObjectTree).
+  mesh->boneCount = gMeshBones ? static_cast<uint32_t>(MdlPosedBoneCount(MdlFile())) : 0;
+  mesh->bones = gMeshBones.get();
 
   for (int32_t v = 0; v < n; ++v) {
     const MdlStripVertex& source = strip.vertices[v];

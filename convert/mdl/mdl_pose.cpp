@@ -32,7 +32,20 @@ int MdlPosedBoneCount(const MdlBytes& file) {
   return count > mdl::kMaxBones ? mdl::kMaxBones : count;
 }
 
-bool SampleBoneChannels(const MdlBytes& file, float frame) {
+namespace {
+
+// Every bone's record and span between two frames, for the samples that lie
+// between them.
+struct PoseSpans {
+  int frame = -1;  // the frame the spans start at; -1: none yet
+  int boneCount = 0;
+  MdlBoneRecord records[mdl::kMaxBones];
+  MdlBoneSpan spans[mdl::kMaxBones];
+};
+PoseSpans gSequenceSpans;
+PoseSpans gFrameSpans;
+
+void FillSpans(const MdlBytes& file, int f, PoseSpans* spans) {
   const int boneCount = MdlPosedBoneCount(file);
   const int64_t boneRecords = file.ReadOr<int32_t>(mdl::kBoneOffset, 0);
   int64_t animationRecords = 0;
@@ -40,24 +53,29 @@ bool SampleBoneChannels(const MdlBytes& file, float frame) {
   const MdlBytes none;
   const bool inFile = FindMdlAnimationRecords(file, &animationRecords) == MdlAnimationPlace::kInFile;
   const MdlBytes& channels = inFile ? file : none;
-
-  const int f = static_cast<int>(frame);
-  const float s = frame - static_cast<float>(f);
   for (int b = 0; b < boneCount; ++b) {
-    MdlBoneRecord bone;
+    MdlBoneRecord& bone = spans->records[b];
+    bone = MdlBoneRecord{};
     ReadMdlBoneRecord(file, boneRecords, b, &bone);
     const int64_t record = animationRecords + int64_t{b} * mdl::kAnimationRecordSize;
-    gPose.rotations[b] = SampleBoneRotation(channels, f, s, bone, record);
-    SampleBonePosition(channels, f, s, bone, record, gPose.positions[b]);
+    spans->spans[b] = PrepareBoneSpan(channels, f, bone, record);
   }
-  return true;
+  spans->boneCount = boneCount;
+  spans->frame = f;
 }
 
-bool PoseMdlBones(const MdlBytes& file, float frame) {
-  SampleBoneChannels(file, frame);
-  const int boneCount = MdlPosedBoneCount(file);
-  const int64_t boneRecords = file.ReadOr<int32_t>(mdl::kBoneOffset, 0);
-  for (int b = 0; b < boneCount; ++b) {
+void SampleChannels(const MdlBytes& file, float frame, PoseSpans* spans) {
+  const int f = static_cast<int>(frame);
+  const float s = frame - static_cast<float>(f);
+  if (spans->frame != f) FillSpans(file, f, spans);
+  for (int b = 0; b < spans->boneCount; ++b) {
+    gPose.rotations[b] = BoneRotationAt(spans->spans[b], s);
+    BonePositionAt(spans->spans[b], s, spans->records[b], gPose.positions[b]);
+  }
+}
+
+void Compose(const PoseSpans& spans) {
+  for (int b = 0; b < spans.boneCount; ++b) {
     MdlBoneTransform local;
     MdlRotation3 rotation = QuaternionToBoneMatrix(gPose.rotations[b]);
     for (int i = 0; i < 3; ++i) {
@@ -67,15 +85,35 @@ bool PoseMdlBones(const MdlBytes& file, float frame) {
     // Only an earlier bone is posed in this frame; any other parent number
     // (out of range, the bone itself, a later bone) poses the bone as a root
     // rather than reading a transform left from another frame or model.
-    MdlBoneRecord bone;
-    ReadMdlBoneRecord(file, boneRecords, b, &bone);
-    const int32_t parent = bone.parent;
+    const int32_t parent = spans.records[b].parent;
     if (parent >= 0 && parent < b) {
       gPose.transforms[b] = MultiplyBoneTransforms(gPose.transforms[parent], local);
     } else {
       gPose.transforms[b] = local;
     }
   }
+}
+
+}  // namespace
+
+bool SampleBoneChannels(const MdlBytes& file, float frame) {
+  gFrameSpans.frame = -1;
+  SampleChannels(file, frame, &gFrameSpans);
+  return true;
+}
+
+bool PoseMdlBones(const MdlBytes& file, float frame) {
+  gFrameSpans.frame = -1;
+  SampleChannels(file, frame, &gFrameSpans);
+  Compose(gFrameSpans);
+  return true;
+}
+
+void BeginMdlSequencePoses() { gSequenceSpans.frame = -1; }
+
+bool PoseMdlSequenceSample(const MdlBytes& file, float frame) {
+  SampleChannels(file, frame, &gSequenceSpans);
+  Compose(gSequenceSpans);
   return true;
 }
 

@@ -24,6 +24,12 @@ bool PoseMdlBones(const MdlBytes& file, float frame);
 // Fills positions and rotations of every bone at the frame.
 bool SampleBoneChannels(const MdlBytes& file, float frame);
 
+// Posing the samples of one sequence in rising order: the channels between
+// two frames are decoded once for all the samples between them. Begin before
+// the first sample of a file; the result is PoseMdlBones's.
+void BeginMdlSequencePoses();
+bool PoseMdlSequenceSample(const MdlBytes& file, float frame);
+
 // Where the first sequence's animation records are: in this file (start
 // set), in the separate file of a sequence group other than 0 (not read:
 // the bones keep their default pose), or nowhere the file's bytes reach.

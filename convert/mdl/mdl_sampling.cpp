@@ -38,8 +38,9 @@ int SampleMdlSequence(const MdlBytes& file) {
   const int samples = SampleCount(file);
   const int bones = std::min(MdlPosedBoneCount(file), mdl::kMaxMatricesPerSample);
   float t = 0.0f;
+  BeginMdlSequencePoses();
   for (int k = 0; k < samples; ++k) {
-    PoseMdlBones(file, t);
+    PoseMdlSequenceSample(file, t);
     for (int b = 0; b < bones; ++b) gSampleStore[k][b] = MdlBoneMatrix(MdlPose().transforms[b]);
     t = t + 0.1f;
   }
