@@ -18,23 +18,28 @@ MdlSamplePair MdlSamplePositions(int i, int32_t sourceSide, int outputSide) {
 
 void ResampleMdlTexture(const uint8_t* pixels, int32_t width, int32_t height, const uint8_t* palette,
                         int outW, int outH, uint8_t* texels, int64_t pitch) {
+  // Each palette colour with its channels 16 bits apart: four of them add up
+  // in one sum without a channel reaching into the next (4 x 255 < 65536).
+  uint64_t spread[256];
+  for (int k = 0; k < 256; ++k) {
+    spread[k] = uint64_t{palette[3 * k]} << 32 | uint64_t{palette[3 * k + 1]} << 16 | palette[3 * k + 2];
+  }
   // Every row samples the same columns: their positions once, not per texel.
   std::vector<MdlSamplePair> sampledColumns(outW > 0 ? static_cast<size_t>(outW) : 0);
   for (int i = 0; i < outW; ++i) sampledColumns[static_cast<size_t>(i)] = MdlSamplePositions(i, width, outW);
   for (int j = 0; j < outH; ++j) {
     MdlSamplePair rows = MdlSamplePositions(j, height, outH);
+    const uint8_t* upper = pixels + int64_t{rows.first} * width;
+    const uint8_t* lower = pixels + int64_t{rows.second} * width;
     uint8_t* row = texels + j * pitch;
     for (int i = 0; i < outW; ++i) {
       const MdlSamplePair& columns = sampledColumns[static_cast<size_t>(i)];
-      const int64_t at[4] = {
-          int64_t{rows.first} * width + columns.first, int64_t{rows.first} * width + columns.second,
-          int64_t{rows.second} * width + columns.first, int64_t{rows.second} * width + columns.second};
-      uint32_t sum[3] = {0, 0, 0};
-      for (int64_t offset : at) {
-        const uint8_t* colour = palette + 3 * pixels[offset];
-        for (int c = 0; c < 3; ++c) sum[c] += colour[c];
-      }
-      uint32_t texel = 0xFF000000u | (sum[0] >> 2) << 16 | (sum[1] >> 2) << 8 | (sum[2] >> 2);
+      const uint64_t sum = spread[upper[columns.first]] + spread[upper[columns.second]] +
+                           spread[lower[columns.first]] + spread[lower[columns.second]];
+      const uint32_t red = static_cast<uint32_t>(sum >> 32) & 0xFFFFu;
+      const uint32_t green = static_cast<uint32_t>(sum >> 16) & 0xFFFFu;
+      const uint32_t blue = static_cast<uint32_t>(sum) & 0xFFFFu;
+      uint32_t texel = 0xFF000000u | (red >> 2) << 16 | (green >> 2) << 8 | (blue >> 2);
       std::memcpy(row + 4 * i, &texel, sizeof texel);
     }
   }
