@@ -7,8 +7,11 @@
 #include "mdl_pose.h"
 
 namespace {
-// Fixed, so that sampling itself allocates nothing.
-D3DMATRIX gSampleStore[mdl::kMaxSamples][mdl::kMaxMatricesPerSample];
+// Fixed, so that sampling itself allocates nothing. The samples lie packed,
+// one after the other with as many matrices as the sequence has bones: the
+// block writer then reads them in order instead of one page per sample.
+D3DMATRIX gSampleStore[mdl::kMaxSamples * mdl::kMaxMatricesPerSample];
+size_t gSampleStride = 0;  // matrices per sample of the last sampling
 
 int SampleCount(const MdlBytes& file) {
   int32_t sequences = file.ReadOr<int32_t>(mdl::kSequenceOffset, 0);
@@ -32,16 +35,18 @@ D3DMATRIX MdlBoneMatrix(const MdlBoneTransform& transform) {
   return matrix;
 }
 
-D3DMATRIX* MdlSampledMatrices(int sample) { return gSampleStore[sample]; }
+D3DMATRIX* MdlSampledMatrices(int sample) { return gSampleStore + static_cast<size_t>(sample) * gSampleStride; }
 
 int SampleMdlSequence(const MdlBytes& file) {
   const int samples = SampleCount(file);
   const int bones = std::min(MdlPosedBoneCount(file), mdl::kMaxMatricesPerSample);
   float t = 0.0f;
+  gSampleStride = bones > 0 ? static_cast<size_t>(bones) : 0;
   BeginMdlSequencePoses();
   for (int k = 0; k < samples; ++k) {
     PoseMdlSequenceSample(file, t);
-    for (int b = 0; b < bones; ++b) gSampleStore[k][b] = MdlBoneMatrix(MdlPose().transforms[b]);
+    D3DMATRIX* row = MdlSampledMatrices(k);
+    for (int b = 0; b < bones; ++b) row[b] = MdlBoneMatrix(MdlPose().transforms[b]);
     t = t + 0.1f;
   }
   return samples;

@@ -2,6 +2,7 @@
 // triangles that use each vertex.
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "d3d_objects.h"
@@ -61,8 +62,21 @@ HRESULT D3DXComputeNormals(ID3DXBaseMesh* mesh, const DWORD*) {
         const unsigned char* at = vertices + static_cast<size_t>(v) * stride + position->Offset;
         return Vec{ReadFloat(at), ReadFloat(at + 4), ReadFloat(at + 8)};
       };
-      std::vector<Vec> sums(vertexCount);
-      std::vector<bool> used(vertexCount, false);
+      // A strip or fan of a few vertices is summed on the stack; converters
+      // compute the normals of hundreds of them per model.
+      constexpr DWORD kStackVertices = 64;
+      Vec stackSums[kStackVertices];
+      bool stackUsed[kStackVertices] = {};
+      std::vector<Vec> heapSums;
+      std::unique_ptr<bool[]> heapUsed;
+      Vec* sums = stackSums;
+      bool* used = stackUsed;
+      if (vertexCount > kStackVertices) {
+        heapSums.resize(vertexCount);
+        heapUsed = std::make_unique<bool[]>(vertexCount);
+        sums = heapSums.data();
+        used = heapUsed.get();
+      }
       for (DWORD f = 0; f < faceCount; ++f) {
         DWORD a = indices[3 * f], b = indices[3 * f + 1], c = indices[3 * f + 2];
         if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
