@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <d3dx9.h>
@@ -177,6 +178,86 @@ TEST(Direct3D, TexturesSaveLevelZeroAsA32BitBmp) {
   for (uint32_t i = 0; i < 8; ++i) {
     uint32_t texel = Dword(bytes, pixels + 4 * ((i + 4) % 8));
     EXPECT_EQ(texel, ((0x10u * i) << 24 | (0x00112233u + i))) << i;
+  }
+}
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::vector<unsigned char> bytes;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return bytes;
+  unsigned char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(file);
+  return bytes;
+}
+
+IDirect3DTexture9* MakeTexture(UINT width, UINT height) {
+  IDirect3DTexture9* texture = nullptr;
+  EXPECT_TRUE(SUCCEEDED(D3DXCreateTexture(platform::SharedDirect3DDevice(), width, height, 1, 0, D3DFMT_A8R8G8B8,
+                                          D3DPOOL_MANAGED, &texture)));
+  return texture;
+}
+
+// Texels of a released texture serve the next one; a level reads as zeros
+// until it is filled, whether its memory is new or was another's, and
+// whether it was ever locked or not.
+TEST(Direct3D, NewTexturesReadAsZerosAfterOthersWereFilledAndReleased) {
+  IDirect3DTexture9* filled = MakeTexture(16, 16);
+  ASSERT_NE(filled, nullptr);
+  D3DLOCKED_RECT locked;
+  ASSERT_TRUE(SUCCEEDED(filled->LockRect(0, &locked, nullptr, 0)));
+  std::memset(locked.pBits, 0xAB, 16 * 16 * 4);
+  filled->UnlockRect(0);
+  filled->Release();
+
+  for (UINT side : {8u, 16u}) {
+    IDirect3DTexture9* texture = MakeTexture(side, side);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0)));
+    const auto* texels = static_cast<const unsigned char*>(locked.pBits);
+    for (UINT i = 0; i < side * side * 4; ++i) ASSERT_EQ(texels[i], 0) << side << ", byte " << i;
+    std::memset(locked.pBits, 0xCD, side * side * 4);
+    texture->UnlockRect(0);
+    texture->Release();
+  }
+
+  IDirect3DTexture9* unlocked = MakeTexture(4, 4);
+  ASSERT_NE(unlocked, nullptr);
+  const std::string path = std::string(ORVEK_BIN_DIR) + "/direct3d-unlocked.bmp";
+  ASSERT_TRUE(SUCCEEDED(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_BMP, unlocked, nullptr)));
+  unlocked->Release();
+  const std::vector<unsigned char> bytes = ReadFile(path);
+  std::filesystem::remove(path);
+  ASSERT_EQ(bytes.size(), 14u + 108 + 64);
+  for (size_t i = 14 + 108; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 0) << "byte " << i;
+}
+
+// More rows than one write takes: the file still holds every row, bottom
+// row first.
+TEST(Direct3D, TallTexturesSaveEveryRowBottomUp) {
+  const UINT width = 3, height = 2500;
+  IDirect3DTexture9* texture = MakeTexture(width, height);
+  ASSERT_NE(texture, nullptr);
+  D3DLOCKED_RECT locked;
+  ASSERT_TRUE(SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0)));
+  for (UINT row = 0; row < height; ++row) {
+    auto* texels = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(locked.pBits) + row * locked.Pitch);
+    for (UINT i = 0; i < width; ++i) texels[i] = row << 8 | i;
+  }
+  texture->UnlockRect(0);
+  const std::string path = std::string(ORVEK_BIN_DIR) + "/direct3d-tall.bmp";
+  ASSERT_TRUE(SUCCEEDED(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_BMP, texture, nullptr)));
+  texture->Release();
+  const std::vector<unsigned char> bytes = ReadFile(path);
+  std::filesystem::remove(path);
+  ASSERT_EQ(bytes.size(), 14u + 108 + width * height * 4);
+  EXPECT_EQ(Dword(bytes, 2), bytes.size());
+  for (UINT stored = 0; stored < height; ++stored) {
+    const UINT row = height - 1 - stored;
+    for (UINT i = 0; i < width; ++i) {
+      ASSERT_EQ(Dword(bytes, 14 + 108 + 4 * (stored * width + i)), row << 8 | i) << "row " << row << ", texel " << i;
+    }
   }
 }
 

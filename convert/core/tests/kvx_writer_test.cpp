@@ -365,3 +365,40 @@ TEST(KvxWriter, ChainDeeperThanTheNestingLimitIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A given-back buffer serves the next block, a smaller one too; a block still
+// out is never written over by the next.
+TEST(KvxWriter, BuffersGivenBackServeTheNextBlocksAndOnesStillOutStayUntouched) {
+  std::unique_ptr<KvxObject> rich(kvx_test::MakeRichObject());
+  unsigned char* first = nullptr;
+  uint32_t size = 0;
+  ASSERT_TRUE(BuildKvxBlock(rich.get(), &first, &size));
+  const std::vector<unsigned char> expected(first, first + size);
+  FreeKvxBlock(first);
+
+  unsigned char* again = nullptr;
+  uint32_t againSize = 0;
+  ASSERT_TRUE(BuildKvxBlock(rich.get(), &again, &againSize));
+  EXPECT_EQ(first, again) << "the given-back buffer";
+  unsigned char* whileOut = nullptr;
+  uint32_t whileOutSize = 0;
+  ASSERT_TRUE(BuildKvxBlock(rich.get(), &whileOut, &whileOutSize));
+  EXPECT_NE(again, whileOut);
+  EXPECT_EQ(expected, std::vector<unsigned char>(again, again + againSize));
+  EXPECT_EQ(expected, std::vector<unsigned char>(whileOut, whileOut + whileOutSize));
+  FreeKvxBlock(whileOut);
+  FreeKvxBlock(again);
+
+  KvxObject empty;
+  unsigned char* small = nullptr;
+  uint32_t smallSize = 0;
+  ASSERT_TRUE(BuildKvxBlock(&empty, &small, &smallSize));
+  EXPECT_EQ(kvx_test::File(kvx_test::EndOnly(), kvx_test::EndOnly()).data,
+            std::vector<unsigned char>(small, small + smallSize));
+  FreeKvxBlock(small);
+  FreeKvxBlock(nullptr);
+}
+
+}  // namespace

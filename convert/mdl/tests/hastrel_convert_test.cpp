@@ -235,6 +235,10 @@ TEST_F(HastrelConvert, AFailedConversionLeavesNothingForTheNext) {
     EXPECT_EQ(2u, FrameChain(*object).size());
     EXPECT_EQ(9u, object->animationSet->firstAnimation->vertexBoneIndexCount);
     EXPECT_EQ(20, object->animationSet->firstAnimation->frameCount);
+    object.reset();
+    // Read into the buffer the whole model left behind: only its own bytes
+    // count, so the first half of the model is refused as it is alone.
+    EXPECT_EQ(nullptr, library_->ConvertBytes("cut.mdl", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)));
   }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "mdl_layout_check.h"
 #include "mdl_pose.h"
@@ -191,3 +193,39 @@ TEST(MdlPose, BrokenStreamsPoseAtTheDefault) {
 }
 
 }  // namespace
+
+// The sequence sampler decodes the channels once per pair of frames; every
+// sample must still be the pose of its own time, bit for bit, also for a
+// model of the same size sampled right after another whose samples all lie
+// in the same first frame.
+TEST(MdlSampling, EverySampleIsThePoseOfItsTime) {
+  auto turning = [](int16_t step, float scale, int32_t frames) {
+    Model model;
+    model.frameCount = frames;
+    model.bones.resize(3);
+    model.bones[0].scale = {1, 1, 1, scale, scale, scale};
+    model.bones[0].channels[0] = Channel().Run(2, {0, 7}).Run(4, {3, -5, 9, 2});
+    model.bones[0].channels[3] = Channel().Run(6, {0, step, 0, static_cast<int16_t>(-step), 0, step});
+    model.bones[0].channels[5] = Channel().Run(3, {0, 300}).Run(3, {-300, 0, 150});  // nearly opposite turns
+    model.bones[1].parent = 0;
+    model.bones[1].value = {1, 0, 0, 0, 0.5f, 0};
+    model.bones[1].channels[4] = Channel().Run(6, {step, step, 0, 0, step, 0});
+    model.bones[2].parent = 1;
+    model.bones[2].channels[2] = Channel().Run(6, {1, 2, 3, 4, 5, 6});
+    return model;
+  };
+  for (const Model& model : {turning(40, 0.01f, 6), turning(40, 0.01f, 2), turning(900, 0.004f, 2)}) {
+    const std::vector<uint8_t> bytes = model.Build();
+    const int samples = SampleMdlSequence(View(bytes));
+    ASSERT_EQ((model.frameCount - 1) * 10, samples);
+    std::vector<D3DMATRIX> sampled(MdlSampledMatrices(0), MdlSampledMatrices(0) + samples * 3);
+    for (int k = 0; k < samples; ++k) {
+      ASSERT_TRUE(PoseMdlBones(View(bytes), MdlSampleTime(k)));
+      for (int b = 0; b < 3; ++b) {
+        const D3DMATRIX posed = MdlBoneMatrix(MdlPose().transforms[b]);
+        EXPECT_EQ(0, std::memcmp(&posed, &sampled[static_cast<size_t>(k) * 3 + b], sizeof posed))
+            << "sample " << k << ", bone " << b;
+      }
+    }
+  }
+}
