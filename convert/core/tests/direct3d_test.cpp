@@ -261,6 +261,48 @@ TEST(Direct3D, TallTexturesSaveEveryRowBottomUp) {
   }
 }
 
+// A texture file is left alone only when it holds the very bytes: one that
+// differs in any byte, header or texels, or in length, is written again.
+TEST(Direct3D, SavedFilesDifferingInAnyByteAreWrittenAgain) {
+  const UINT width = 40, height = 300;  // more bytes than one read of the check
+  IDirect3DTexture9* texture = MakeTexture(width, height);
+  ASSERT_NE(texture, nullptr);
+  D3DLOCKED_RECT locked;
+  ASSERT_TRUE(SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0)));
+  for (UINT i = 0; i < width * height; ++i) static_cast<uint32_t*>(locked.pBits)[i] = i * 2654435761u;
+  texture->UnlockRect(0);
+  const std::string path = std::string(ORVEK_BIN_DIR) + "/direct3d-again.bmp";
+  ASSERT_TRUE(SUCCEEDED(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_BMP, texture, nullptr)));
+  const std::vector<unsigned char> expected = ReadFile(path);
+  ASSERT_EQ(expected.size(), 14u + 108 + width * height * 4);
+
+  const size_t changedBytes[] = {0, 30, 14 + 108, expected.size() / 2, expected.size() - 1};
+  for (size_t at : changedBytes) {
+    std::vector<unsigned char> changed = expected;
+    changed[at] ^= 0x5A;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(changed.data(), 1, changed.size(), file), changed.size());
+    std::fclose(file);
+    ASSERT_TRUE(SUCCEEDED(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_BMP, texture, nullptr)));
+    EXPECT_EQ(ReadFile(path), expected) << "byte " << at << " changed";
+  }
+  for (size_t length : {expected.size() - 1, expected.size() + 1}) {
+    std::vector<unsigned char> other = expected;
+    other.resize(length, 0);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(other.data(), 1, other.size(), file), other.size());
+    std::fclose(file);
+    ASSERT_TRUE(SUCCEEDED(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_BMP, texture, nullptr)));
+    EXPECT_EQ(ReadFile(path), expected) << length << " bytes before";
+  }
+  ASSERT_TRUE(SUCCEEDED(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_BMP, texture, nullptr)));
+  EXPECT_EQ(ReadFile(path), expected) << "saved over its own bytes";
+  texture->Release();
+  std::filesystem::remove(path);
+}
+
 TEST(Direct3D, NormalsNeedAPositionAndANormal) {
   ID3DXMesh* mesh = nullptr;
   ASSERT_TRUE(SUCCEEDED(D3DXCreateMeshFVF(1, 3, D3DXMESH_MANAGED, 0x102, platform::SharedDirect3DDevice(), &mesh)));
