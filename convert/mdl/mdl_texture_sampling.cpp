@@ -24,6 +24,20 @@ void ResampleMdlTexture(const uint8_t* pixels, int32_t width, int32_t height, co
   for (int k = 0; k < 256; ++k) {
     spread[k] = uint64_t{palette[3 * k]} << 32 | uint64_t{palette[3 * k + 1]} << 16 | palette[3 * k + 2];
   }
+  // Sides that stay as they are sample one source texel four times: its
+  // colour is the average.
+  if (outW == width && outH == height) {
+    for (int j = 0; j < outH; ++j) {
+      const uint8_t* source = pixels + int64_t{j} * width;
+      uint8_t* row = texels + j * pitch;
+      for (int i = 0; i < outW; ++i) {
+        const uint8_t* colour = palette + 3 * source[i];
+        const uint32_t texel = 0xFF000000u | uint32_t{colour[0]} << 16 | uint32_t{colour[1]} << 8 | colour[2];
+        std::memcpy(row + 4 * i, &texel, sizeof texel);
+      }
+    }
+    return;
+  }
   // Every row samples the same columns: their positions once, not per texel.
   std::vector<MdlSamplePair> sampledColumns(outW > 0 ? static_cast<size_t>(outW) : 0);
   for (int i = 0; i < outW; ++i) sampledColumns[static_cast<size_t>(i)] = MdlSamplePositions(i, width, outW);

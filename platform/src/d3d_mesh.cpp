@@ -1,5 +1,6 @@
 // D3DX meshes with one vertex buffer and one 16-bit index buffer, and the
 // vertex sizes and declarations of FVF codes.
+#include <algorithm>
 #include <cstring>
 
 #include "d3d_objects.h"
@@ -50,7 +51,9 @@ class Mesh final : public Counted<ID3DXMesh> {
   HRESULT GetDeclaration(D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE]) override {
     if (!declaration) return D3DERR_INVALIDCALL;
     const D3DVERTEXELEMENT9 end = D3DDECL_END();
-    for (size_t i = 0; i < MAX_FVF_DECL_SIZE; ++i) declaration[i] = i < declaration_.size() ? declaration_[i] : end;
+    const size_t held = std::min<size_t>(declaration_.size(), MAX_FVF_DECL_SIZE);
+    std::copy_n(declaration_.begin(), held, declaration);
+    std::fill(declaration + held, declaration + MAX_FVF_DECL_SIZE, end);
     return D3D_OK;
   }
   DWORD GetNumBytesPerVertex() override { return stride_; }
