@@ -42,10 +42,6 @@ bool ReadWholeFile(const char* path) {
 }
 
 bool BuildObjectFromMdl() {
-  MdlReaderState& state = MdlState();
-  // A record is made when a strip fills it: a model of few strips neither
-  // clears nor holds room for all 800 of them.
-  state.strips.clear();
   PoseBonesAtFrame(0.0f);
   return ReadMdlStripsAndFans() && BuildObjectTree() && SampleMdlAnimation();
 }
@@ -83,8 +79,13 @@ bool FreeMdl() {
     SetCurrentObject(nullptr);
   }
   ReleaseMeshBones(nullptr);
-  state.strips.clear();
-  state.strips.shrink_to_fit();
+  // The strip records stay for the next model while they hold little.
+  size_t stripBytes = state.strips.capacity() * sizeof(MdlStrip);
+  for (const MdlStrip& strip : state.strips) stripBytes += strip.vertices.capacity() * sizeof(MdlStripVertex);
+  if (stripBytes > mdl::kKeptStripBytes) {
+    state.strips.clear();
+    state.strips.shrink_to_fit();
+  }
   state.stripCount = 0;
   state.frameMatrixPointers.clear();
   state.fileSize = 0;

@@ -48,6 +48,9 @@ bool ReadMdlStripsAndFans() {
     const StripTexture texture = FindStripTexture(file, mesh.skinReference);
     bool read = WalkMdlCommands(file, mesh.commands, [&](const MdlCommand& command) {
       if (state.stripCount >= mdl::kMaxStrips) return false;
+      // A record is made when a strip fills it: a model of few strips neither
+      // clears nor holds room for all 800. Records an earlier model left are
+      // filled again, their vertex lists keeping their room.
       if (state.stripCount >= static_cast<int>(state.strips.size())) state.strips.emplace_back();
       MdlStrip& strip = state.strips[state.stripCount];
       strip.primitiveType = command.fan ? mdl::kTriangleFan : mdl::kTriangleStrip;

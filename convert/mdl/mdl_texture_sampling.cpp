@@ -41,15 +41,31 @@ void ResampleMdlTexture(const uint8_t* pixels, int32_t width, int32_t height, co
   // Every row samples the same columns: their positions once, not per texel.
   std::vector<MdlSamplePair> sampledColumns(outW > 0 ? static_cast<size_t>(outW) : 0);
   for (int i = 0; i < outW; ++i) sampledColumns[static_cast<size_t>(i)] = MdlSamplePositions(i, width, outW);
+  // The two samples of each output column added up per source row; an
+  // output row adds two such rows. A source row that two output rows (or both
+  // samples of one) take is added up once.
+  std::vector<uint64_t> pairSums(2 * sampledColumns.size());
+  int32_t pairRow[2] = {-1, -1};
+  auto rowSums = [&](int32_t sourceRow, int32_t keep) -> const uint64_t* {
+    for (int slot = 0; slot < 2; ++slot) {
+      if (pairRow[slot] == sourceRow) return pairSums.data() + slot * sampledColumns.size();
+    }
+    const int slot = pairRow[0] == keep ? 1 : 0;
+    uint64_t* sums = pairSums.data() + slot * sampledColumns.size();
+    const uint8_t* source = pixels + int64_t{sourceRow} * width;
+    for (size_t i = 0; i < sampledColumns.size(); ++i) {
+      sums[i] = spread[source[sampledColumns[i].first]] + spread[source[sampledColumns[i].second]];
+    }
+    pairRow[slot] = sourceRow;
+    return sums;
+  };
   for (int j = 0; j < outH; ++j) {
     MdlSamplePair rows = MdlSamplePositions(j, height, outH);
-    const uint8_t* upper = pixels + int64_t{rows.first} * width;
-    const uint8_t* lower = pixels + int64_t{rows.second} * width;
+    const uint64_t* upper = rowSums(rows.first, -1);
+    const uint64_t* lower = rowSums(rows.second, rows.first);
     uint8_t* row = texels + j * pitch;
     for (int i = 0; i < outW; ++i) {
-      const MdlSamplePair& columns = sampledColumns[static_cast<size_t>(i)];
-      const uint64_t sum = spread[upper[columns.first]] + spread[upper[columns.second]] +
-                           spread[lower[columns.first]] + spread[lower[columns.second]];
+      const uint64_t sum = upper[i] + lower[i];
       const uint32_t red = static_cast<uint32_t>(sum >> 32) & 0xFFFFu;
       const uint32_t green = static_cast<uint32_t>(sum >> 16) & 0xFFFFu;
       const uint32_t blue = static_cast<uint32_t>(sum) & 0xFFFFu;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #include <d3d9.h>
@@ -30,15 +31,23 @@ class Counted : public Interface {
   ULONG refs_ = 1;
 };
 
-// A vertex or index buffer: plain memory, locked whole.
+// A vertex or index buffer: plain memory, locked whole. The buffers of a
+// strip or fan of a few vertices live in the object itself: converters make
+// hundreds of them per model.
 template <typename Interface>
 class MemoryBuffer final : public Counted<Interface> {
  public:
-  explicit MemoryBuffer(size_t bytes) : bytes_(bytes, 0) {}
+  explicit MemoryBuffer(size_t bytes) : size_(bytes) {
+    if (bytes > kInlineBytes) {
+      heap_.assign(bytes, 0);
+    } else {
+      std::memset(inline_, 0, bytes);
+    }
+  }
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD) override {
     if (!data || Direct3DFailureSwitches().lockBuffer || locked_) return D3DERR_INVALIDCALL;
-    if (offset > bytes_.size() || size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
-    *data = bytes_.data() + offset;
+    if (offset > size_ || size > size_ - offset) return D3DERR_INVALIDCALL;
+    *data = Data() + offset;
     locked_ = true;
     return D3D_OK;
   }
@@ -47,7 +56,7 @@ class MemoryBuffer final : public Counted<Interface> {
     locked_ = false;
     return D3D_OK;
   }
-  UINT GetSize() const override { return static_cast<UINT>(bytes_.size()); }
+  UINT GetSize() const override { return static_cast<UINT>(size_); }
   HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) {
     if (!desc) return D3DERR_INVALIDCALL;
     *desc = D3DVERTEXBUFFER_DESC{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, 0, D3DPOOL_MANAGED, GetSize(), 0};
@@ -58,10 +67,13 @@ class MemoryBuffer final : public Counted<Interface> {
     *desc = D3DINDEXBUFFER_DESC{D3DFMT_INDEX16, D3DRTYPE_INDEXBUFFER, 0, D3DPOOL_MANAGED, GetSize()};
     return D3D_OK;
   }
-  unsigned char* Data() { return bytes_.data(); }
+  unsigned char* Data() { return size_ > kInlineBytes ? heap_.data() : inline_; }
 
  private:
-  std::vector<unsigned char> bytes_;
+  static constexpr size_t kInlineBytes = 256;
+  size_t size_;
+  std::vector<unsigned char> heap_;
+  unsigned char inline_[kInlineBytes];
   bool locked_ = false;
 };
 
