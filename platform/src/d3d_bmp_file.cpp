@@ -1,16 +1,13 @@
 #include "d3d_bmp_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace platform::d3d {
@@ -79,51 +76,6 @@ bool WriteEntries(int fd, iovec* entries, int count) {
   return true;
 }
 
-// Whether the file at nativePath holds exactly the header and the rows (bottom
-// row first).
-template <typename RowAt>
-bool HoldsAlready(const char* nativePath, const unsigned char* header, size_t rowBytes, uint32_t height,
-                  RowAt rowAt) {
-  int fd = open(nativePath, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat status;
-  const uint64_t total = kHeaderBytes + uint64_t{rowBytes} * height;
-  bool same = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) == total;
-  // The expected bytes as one stream: the header, then row after row.
-  uint64_t at = 0;
-  unsigned char buffer[16384];
-  while (same && at < total) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      same = false;
-      break;
-    }
-    for (size_t done = 0; same && done < static_cast<size_t>(got);) {
-      if (at >= total) {
-        same = false;  // the file grew while it was read
-        break;
-      }
-      const unsigned char* expected;
-      size_t left;
-      if (at < kHeaderBytes) {
-        expected = header + at;
-        left = kHeaderBytes - at;
-      } else {
-        const uint64_t inRows = at - kHeaderBytes;
-        expected = rowAt(height - 1 - static_cast<uint32_t>(inRows / rowBytes)) + inRows % rowBytes;
-        left = rowBytes - inRows % rowBytes;
-      }
-      const size_t n = std::min(left, static_cast<size_t>(got) - done);
-      same = std::memcmp(buffer + done, expected, n) == 0;
-      done += n;
-      at += n;
-    }
-  }
-  close(fd);
-  return same;
-}
-
 struct FreeBytes {
   void operator()(unsigned char* bytes) const { std::free(bytes); }
 };
@@ -144,11 +96,6 @@ bool WriteBmpFile(const char* nativePath, const unsigned char* texels, uint32_t 
   }
 
   auto rowAt = [&](uint32_t row) { return texels ? texels + static_cast<size_t>(row) * pitch : zeros.get(); };
-  // A converter writes its textures again on every conversion: a file that
-  // holds these bytes already is left as it is, which costs a read instead
-  // of a file made anew.
-  if (rowBytes > 0 && HoldsAlready(nativePath, header, rowBytes, height, rowAt)) return true;
-
   // A new file in place of the old one: ext4 writes a file that was truncated
   // and refilled through to the disk at close, milliseconds per texture.
   std::remove(nativePath);

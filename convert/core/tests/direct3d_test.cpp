@@ -261,8 +261,8 @@ TEST(Direct3D, TallTexturesSaveEveryRowBottomUp) {
   }
 }
 
-// A texture file is left alone only when it holds the very bytes: one that
-// differs in any byte, header or texels, or in length, is written again.
+// Saving over an older file of the same name, differing in any byte, header
+// or texels, or in length, leaves exactly the texture's bytes.
 TEST(Direct3D, SavedFilesDifferingInAnyByteAreWrittenAgain) {
   const UINT width = 40, height = 300;  // more bytes than one read of the check
   IDirect3DTexture9* texture = MakeTexture(width, height);
