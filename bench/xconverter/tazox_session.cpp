@@ -1,0 +1,32 @@
+#include "tazox_session.h"
+
+#include <runtime/core_block.h>
+
+TazoxSession::TazoxSession(const std::string& library) : library_(LoadLibraryA(library.c_str())) {
+  if (!library_) return;
+  auto pass = reinterpret_cast<PassCoreDataFn>(GetProcAddress(library_, kPassCoreDataExport));
+  convert_ = reinterpret_cast<ConvertFn>(GetProcAddress(library_, kConvertExport));
+  free_ = reinterpret_cast<FreeFn>(GetProcAddress(library_, kFreeExport));
+  if (pass) pass(runtime::CoreBlock());
+}
+
+TazoxSession::~TazoxSession() {
+  if (library_) FreeLibrary(library_);
+}
+
+bool TazoxSession::ConvertOnce(const std::string& text) const {
+  unsigned char* block = nullptr;
+  uint32_t size = 0;
+  if (!convert_(text.c_str(), &block, &size)) return false;
+  free_(block);
+  return true;
+}
+
+std::vector<unsigned char> TazoxSession::Block(const std::string& text) const {
+  unsigned char* block = nullptr;
+  uint32_t size = 0;
+  if (!convert_(text.c_str(), &block, &size)) return {};
+  std::vector<unsigned char> copy(block, block + size);
+  free_(block);
+  return copy;
+}
