@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
               "baseline us", "current us", "ratio");
   for (const Case& c : cases) {
     double now = reporter.Fastest(c.sample.name + "/current"), before = reporter.Fastest(c.sample.name + "/baseline");
+    if (now == 0) continue;  // filtered out
     std::printf("%-36s %7zu %10.1f %10.1f %016llx %12.1f %12.1f %6.2fx\n", c.sample.name.c_str(), c.sample.faces,
                 static_cast<double>(c.textBytes) / 1024, static_cast<double>(c.blockBytes) / 1024,
                 static_cast<unsigned long long>(c.checksum), before / 1e3, now / 1e3, before > 0 ? now / before : 0);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <new>
 #include <string>
-#include <vector>
 
 #include <convert/kvx_writer.h>
 #include <host/export.h>
@@ -12,6 +11,7 @@
 
 #include "x_scene.h"
 #include "x_scene_object.h"
+#include "x_text_file.h"
 
 ORVEK_EXPORT void PassCoreData(void* coreData);
 ORVEK_EXPORT bool Convert(const char* path, unsigned char** block, uint32_t* size);
@@ -21,17 +21,6 @@ namespace {
 
 void* coreData = nullptr;
 
-bool ReadWholeFile(const char* path, std::vector<char>* text) {
-  FILE* file = PathFopen(path, "rb");
-  if (file == nullptr) return false;
-  char piece[65536];
-  size_t got;
-  while ((got = std::fread(piece, 1, sizeof piece, file)) > 0) text->insert(text->end(), piece, piece + got);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return !failed;
-}
-
 }  // namespace
 
 void PassCoreData(void* data) { coreData = data; }
@@ -39,11 +28,11 @@ void PassCoreData(void* data) { coreData = data; }
 bool Convert(const char* path, unsigned char** block, uint32_t* size) {
   if (path == nullptr || block == nullptr || size == nullptr) return false;
   try {
-    std::vector<char> text;
-    if (!ReadWholeFile(path, &text)) return false;
+    XTextFile text;
+    if (!ReadXTextFile(path, &text)) return false;
     XSceneText scene;
     std::string error;
-    if (!ParseXScene(text.data(), text.size(), &scene, &error)) {
+    if (!ParseXScene(text.bytes.get(), text.length, &scene, &error)) {
       std::fprintf(stderr, "tazox: %s: %s\n", path, error.c_str());
       return false;
     }
