@@ -42,11 +42,13 @@ class XSceneParser {
     return true;
   }
   bool Integer(int64_t* value) {
+    if (lexer_.NextPlainInteger(value)) return true;
     XToken token = lexer_.Next();
     if (token.kind != XTokenKind::kWord || !ParseXInteger(token.text, value)) return Fail("expected an integer");
     return true;
   }
   bool Float(float* value) {
+    if (lexer_.NextPlainFloat(value)) return true;
     XToken token = lexer_.Next();
     if (token.kind != XTokenKind::kWord || !ParseXFloat(token.text, value)) return Fail("expected a number");
     return true;

@@ -4,34 +4,19 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsPunctuation(char c) { return c == '{' || c == '}' || c == ';' || c == ',' || c == '"'; }
-}  // namespace
+XToken XTextLexer::QuotedString() {
+  size_t start = ++position_;
+  while (position_ < length_ && text_[position_] != '"' && text_[position_] != '\n') ++position_;
+  if (position_ >= length_ || text_[position_] != '"') return XToken{XTokenKind::kBad, {}};
+  std::string_view inside(text_ + start, position_ - start);
+  ++position_;
+  return XToken{XTokenKind::kString, inside};
+}
 
-XToken XTextLexer::Next() {
-  while (position_ < length_ && IsSpace(text_[position_])) ++position_;
-  if (position_ >= length_) return XToken{XTokenKind::kEnd, {}};
-  char c = text_[position_];
-  switch (c) {
-    case '{': ++position_; return XToken{XTokenKind::kOpen, {}};
-    case '}': ++position_; return XToken{XTokenKind::kClose, {}};
-    case ';': ++position_; return XToken{XTokenKind::kSemicolon, {}};
-    case ',': ++position_; return XToken{XTokenKind::kComma, {}};
-    case '"': {
-      size_t start = ++position_;
-      while (position_ < length_ && text_[position_] != '"' && text_[position_] != '\n') ++position_;
-      if (position_ >= length_ || text_[position_] != '"') return XToken{XTokenKind::kBad, {}};
-      std::string_view inside(text_ + start, position_ - start);
-      ++position_;
-      return XToken{XTokenKind::kString, inside};
-    }
-    default: {
-      size_t start = position_;
-      while (position_ < length_ && !IsSpace(text_[position_]) && !IsPunctuation(text_[position_])) ++position_;
-      return XToken{XTokenKind::kWord, std::string_view(text_ + start, position_ - start)};
-    }
-  }
+XToken XTextLexer::Word() {
+  size_t start = position_;
+  while (position_ < length_ && xtext::ClassOf(text_[position_]) == xtext::kOther) ++position_;
+  return XToken{XTokenKind::kWord, std::string_view(text_ + start, position_ - start)};
 }
 
 XToken XTextLexer::Peek() {
@@ -45,6 +30,7 @@ XToken XTextLexer::Peek() {
 // nothing after them.
 bool ParseXInteger(std::string_view word, int64_t* value) {
   if (word.empty() || word.size() > 20) return false;
+  if (xtext::ScanPlainInteger(word.data(), word.data() + word.size(), value) != nullptr) return true;
   const char* first = word.data();
   const char* last = first + word.size();
   if (*first == '+') {
@@ -72,6 +58,7 @@ bool IsPlainDecimal(std::string_view word) {
 
 bool ParseXFloat(std::string_view word, float* value) {
   if (word.empty() || word.size() > 64) return false;
+  if (xtext::ScanPlainFloat(word.data(), word.data() + word.size(), value) != nullptr) return true;
   if (IsPlainDecimal(word)) {
     float parsed = 0;
     auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), parsed);

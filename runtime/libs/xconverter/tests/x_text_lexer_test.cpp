@@ -59,6 +59,64 @@ TEST(XTextLexer, FloatsReadAsStrtofReadsThem) {
   }
 }
 
+// Decimals of up to 19 digits next to the point halfway between two floats:
+// the nearest double is often that point itself, where rounding it again to
+// float would go the wrong way half the time.
+TEST(XTextLexer, FloatsNextToHalfwayPointsReadAsStrtofReadsThem) {
+  std::mt19937 random(777);
+  std::uniform_real_distribution<float> magnitude(-3, 7);
+  char text[128];
+  for (int i = 0; i < 20000; ++i) {
+    float value = std::pow(10.0f, magnitude(random));
+    double halfway = (static_cast<double>(value) + static_cast<double>(std::nextafter(value, 1e30f))) / 2;
+    int whole = static_cast<int>(std::floor(std::log10(halfway))) + 1;
+    for (int decimals = 6; decimals + (whole > 0 ? whole : 0) <= 19; ++decimals) {
+      std::snprintf(text, sizeof text, "%s%.*f", i % 2 ? "-" : "", decimals, halfway);
+      ExpectSameAsStrtof(text);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+// Reading a number straight from the text takes the word the lexer would
+// take and reads it as the word readers do, or takes nothing.
+TEST(XTextLexer, PlainNumbersTakeTheirWholeWordOrNothing) {
+  const char* table[] = {"1.500000;", "  -12.000000,", "7", "7 ", "\n\t42}", "-0.000000;", "1.5x;", "1.5.5;",
+                         "12345678901234567890;", "123456789012345678;", "-;", ";", "", "  ", "+1;", "1e5;",
+                         "0x10;", "5.;", ".5;", "00001.5000\"", "3.4028235e38;", "99999999999999999999.0;"};
+  for (const char* text : table) {
+    SCOPED_TRACE(text);
+    const size_t length = std::strlen(text);
+    XTextLexer word(text, length);
+    XToken token = word.Next();
+    float wordFloat = 0;
+    int64_t wordInteger = 0;
+    const bool isFloat = token.kind == XTokenKind::kWord && ParseXFloat(token.text, &wordFloat);
+    const bool isInteger = token.kind == XTokenKind::kWord && ParseXInteger(token.text, &wordInteger);
+
+    XTextLexer plain(text, length);
+    float plainFloat = 0;
+    if (plain.NextPlainFloat(&plainFloat)) {
+      ASSERT_TRUE(isFloat);
+      EXPECT_EQ(std::memcmp(&plainFloat, &wordFloat, sizeof plainFloat), 0);
+      EXPECT_EQ(plain.Position(), word.Position());
+    } else {
+      EXPECT_EQ(plain.Next().kind, token.kind);  // nothing but spaces taken
+      EXPECT_EQ(plain.Position(), word.Position());
+    }
+    XTextLexer integer(text, length);
+    int64_t plainInteger = 0;
+    if (integer.NextPlainInteger(&plainInteger)) {
+      ASSERT_TRUE(isInteger);
+      EXPECT_EQ(plainInteger, wordInteger);
+      EXPECT_EQ(integer.Position(), word.Position());
+    } else {
+      EXPECT_EQ(integer.Next().kind, token.kind);
+      EXPECT_EQ(integer.Position(), word.Position());
+    }
+  }
+}
+
 TEST(XTextLexer, IntegersReadAsStrtollReadsThem) {
   const char* table[] = {"0", "-0", "7", "-12", "+5", "0012", "9223372036854775807", "-9223372036854775808",
                          "9223372036854775808", "-9223372036854775809", "+", "-", "+-5", "--5", "5-", "1.0",
