@@ -30,11 +30,10 @@ inline bool EndsWord(const char* p, const char* end) { return p == end || ClassO
 // the digits, or null when there are none or too many.
 inline const char* ScanDigits(const char* p, const char* end, uint64_t* value, int* count) {
   const char* first = p;
+  const char* last = end - p > 20 ? p + 20 : end;
   uint64_t v = *value;
-  while (p < end && IsDigit(*p)) {
-    v = v * 10 + static_cast<unsigned>(*p - '0');
-    if (++p - first > 19) return nullptr;
-  }
+  for (; p < last && IsDigit(*p); ++p) v = v * 10 + static_cast<unsigned>(*p - '0');
+  if (p - first > 19) return nullptr;
   *value = v;
   *count = static_cast<int>(p - first);
   return p;

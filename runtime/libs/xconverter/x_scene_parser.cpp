@@ -33,6 +33,17 @@ class XSceneParser {
     return false;
   }
   bool Expect(XTokenKind kind, const char* what) {
+    const char punctuation = kind == XTokenKind::kSemicolon ? ';'
+                             : kind == XTokenKind::kComma   ? ','
+                             : kind == XTokenKind::kOpen    ? '{'
+                             : kind == XTokenKind::kClose   ? '}'
+                                                            : '\0';
+    if (punctuation != '\0' && lexer_.NextIs(punctuation)) return true;
+    return ExpectToken(kind, what);
+  }
+  // Expect's way for other tokens and for a mismatch, which takes the token
+  // before it fails.
+  bool ExpectToken(XTokenKind kind, const char* what) {
     if (lexer_.Next().kind != kind) return Fail(std::string("expected ") + what);
     return true;
   }

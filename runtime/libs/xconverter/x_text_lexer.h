@@ -34,6 +34,13 @@ class XTextLexer {
     }
   }
   XToken Peek();
+  // Takes the next token when it is this punctuation character.
+  bool NextIs(char punctuation) {
+    SkipSpaces();
+    if (position_ >= length_ || text_[position_] != punctuation) return false;
+    ++position_;
+    return true;
+  }
   // The next token when it is a word in the plain number form, read as the
   // number; otherwise false with nothing taken.
   bool NextPlainFloat(float* value) { return NextPlain(xtext::ScanPlainFloat, value); }
