@@ -1,5 +1,6 @@
 #include "x_mesh_pieces.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -65,6 +66,7 @@ class VertexTable {
   }
 
   const std::vector<XMeshVertex>& Distinct() const { return distinct_; }
+  std::vector<XMeshVertex> TakeDistinct() { return std::move(distinct_); }
 
  private:
   std::vector<uint32_t> slots_;
@@ -125,12 +127,26 @@ bool BuildMeshPieces(const XMeshText& text, std::vector<XMeshPiece>* pieces, std
     }
   }
 
+  // A mesh within the limits is one piece, and its vertices in the order
+  // the faces first use them are the distinct vertices as they were found.
+  if (table.Distinct().size() <= kXMaxPieceVertices && cornerIds.size() <= kXMaxPieceIndices) {
+    XMeshPiece& piece = pieces->emplace_back();
+    piece.vertices = table.TakeDistinct();
+    piece.indices.assign(cornerIds.begin(), cornerIds.end());
+    return true;
+  }
+
   // Faces in order into the current piece until the next would take it past
   // a limit; a vertex is numbered anew in each piece that uses it.
   const std::vector<XMeshVertex>& distinct = table.Distinct();
   std::vector<uint32_t> pieceOf(distinct.size(), kNoVertex);
   std::vector<uint16_t> localOf(distinct.size(), 0);
-  pieces->emplace_back();
+  auto newPiece = [&](size_t firstFace) {
+    XMeshPiece& piece = pieces->emplace_back();
+    piece.vertices.reserve(std::min<size_t>(distinct.size(), kXMaxPieceVertices));
+    piece.indices.reserve(std::min<size_t>((faceCount - firstFace) * 3, kXMaxPieceIndices));
+  };
+  newPiece(0);
   for (size_t f = 0; f < faceCount; ++f) {
     const uint32_t* ids = &cornerIds[f * 3];
     uint32_t current = static_cast<uint32_t>(pieces->size() - 1);
@@ -141,7 +157,7 @@ bool BuildMeshPieces(const XMeshText& text, std::vector<XMeshPiece>* pieces, std
     }
     XMeshPiece* piece = &pieces->back();
     if (piece->vertices.size() + added > kXMaxPieceVertices || piece->indices.size() + 3 > kXMaxPieceIndices) {
-      pieces->emplace_back();
+      newPiece(f);
       piece = &pieces->back();
       current += 1;
     }
