@@ -30,7 +30,12 @@ XToken XTextLexer::Peek() {
 // nothing after them.
 bool ParseXInteger(std::string_view word, int64_t* value) {
   if (word.empty() || word.size() > 20) return false;
-  if (xtext::ScanPlainInteger(word.data(), word.data() + word.size(), value) != nullptr) return true;
+  const char* wordEnd = word.data() + word.size();
+  int64_t plain;
+  if (xtext::ScanPlainInteger(word.data(), wordEnd, &plain) == wordEnd) {
+    *value = plain;
+    return true;
+  }
   const char* first = word.data();
   const char* last = first + word.size();
   if (*first == '+') {
@@ -58,7 +63,12 @@ bool IsPlainDecimal(std::string_view word) {
 
 bool ParseXFloat(std::string_view word, float* value) {
   if (word.empty() || word.size() > 64) return false;
-  if (xtext::ScanPlainFloat(word.data(), word.data() + word.size(), value) != nullptr) return true;
+  const char* wordEnd = word.data() + word.size();
+  float plain;
+  if (xtext::ScanPlainFloat(word.data(), wordEnd, &plain) == wordEnd) {
+    *value = plain;
+    return true;
+  }
   if (IsPlainDecimal(word)) {
     float parsed = 0;
     auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), parsed);

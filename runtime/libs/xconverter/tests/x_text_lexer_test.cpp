@@ -40,7 +40,11 @@ TEST(XTextLexer, FloatsReadAsStrtofReadsThem) {
       "0.000001", "1e-45", "7e-46", "1e-50", "1.17549435e-38", "3.4028235e38", "1e39",
       "16777217.000000", "16777219.000000", "0.1", ".5", "5.", "-.5", "1e5", "1E+5", "1e-5", "+1.5", "0x1p3",
       "inf", "-inf", "nan", "-nan", "infinity", "nan(123)", "1e", "e5", ".", "-", "", "1.0.0", "1-2", "--1", "+-1",
-      "12a", "0x", "1e+", "00001.5000"};
+      "12a", "0x", "1e+", "00001.5000",
+      // Digit runs past eight bytes, up to and beyond what one pass reads.
+      "12345678.12345678", "123456789.123456789", "1234567890123456789.0", "12345678901234567890.0",
+      "0.0000000000000000001", "0.00000000000000000001", "9007199254740992.0", "9007199254740993.0",
+      "-98765432.1", "1.2345678;", "1.23456789x"};
   for (const char* word : table) ExpectSameAsStrtof(word);
 
   // Values as the writer prints them, and in other forms, over the whole range.
