@@ -43,7 +43,7 @@ class XSceneParser {
   }
   // Expect's way for other tokens and for a mismatch, which takes the token
   // before it fails.
-  bool ExpectToken(XTokenKind kind, const char* what) {
+  [[gnu::noinline]] bool ExpectToken(XTokenKind kind, const char* what) {
     if (lexer_.Next().kind != kind) return Fail(std::string("expected ") + what);
     return true;
   }
@@ -52,14 +52,15 @@ class XSceneParser {
     if (token.kind != XTokenKind::kWord || token.text != word) return Fail(std::string("expected ") + word);
     return true;
   }
-  bool Integer(int64_t* value) {
-    if (lexer_.NextPlainInteger(value)) return true;
+  // The plain forms inline, all else out of the way of the lists' loops.
+  bool Integer(int64_t* value) { return lexer_.NextPlainInteger(value) || IntegerWord(value); }
+  bool Float(float* value) { return lexer_.NextPlainFloat(value) || FloatWord(value); }
+  [[gnu::noinline]] bool IntegerWord(int64_t* value) {
     XToken token = lexer_.Next();
     if (token.kind != XTokenKind::kWord || !ParseXInteger(token.text, value)) return Fail("expected an integer");
     return true;
   }
-  bool Float(float* value) {
-    if (lexer_.NextPlainFloat(value)) return true;
+  [[gnu::noinline]] bool FloatWord(float* value) {
     XToken token = lexer_.Next();
     if (token.kind != XTokenKind::kWord || !ParseXFloat(token.text, value)) return Fail("expected a number");
     return true;
