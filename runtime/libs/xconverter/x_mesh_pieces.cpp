@@ -22,15 +22,22 @@ void VertexKey(const XMeshVertex& vertex, uint32_t (&words)[8]) {
   }
 }
 
+uint64_t Rotate(uint64_t value, int bits) { return (value << bits) | (value >> (64 - bits)); }
+
+// Four products side by side and one mix after them: a chain of eight
+// dependent steps, one per word, was the longest wait of each corner.
 uint64_t HashVertex(const XMeshVertex& vertex) {
   uint32_t words[8];
   VertexKey(vertex, words);
-  uint64_t hash = 0x9E3779B97F4A7C15ull;
-  for (uint32_t word : words) {
-    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-    hash ^= hash >> 29;
-  }
-  return hash;
+  uint64_t pairs[4];
+  std::memcpy(pairs, words, sizeof pairs);
+  uint64_t hash = ((pairs[0] ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull) ^
+                  Rotate((pairs[1] ^ 0x94D049BB133111EBull) * 0xD6E8FEB86659FD93ull, 16) ^
+                  Rotate((pairs[2] ^ 0x2545F4914F6CDD1Dull) * 0x9E3779B97F4A7C15ull, 32) ^
+                  Rotate((pairs[3] ^ 0xBF58476D1CE4E5B9ull) * 0x94D049BB133111EBull, 48);
+  hash ^= hash >> 29;
+  hash *= 0xBF58476D1CE4E5B9ull;
+  return hash ^ (hash >> 32);
 }
 
 bool SameVertex(const XMeshVertex& a, const XMeshVertex& b) {
