@@ -52,7 +52,7 @@ std::vector<XTextSample> WriteXTextSamples(const fs::path& scenes, const fs::pat
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& scene : files) {
-    XTextSample sample{scene.filename().string(), folder / (scene.stem().string() + ".x")};
+    XTextSample sample{scene.filename().string(), folder / (scene.stem().string() + ".x"), 0, scene};
     if (Convert3dsToX(scene.c_str(), sample.path.c_str()) != kThreedsToXDone) continue;
     sample.faces = CountFaces(ReadText(sample.path));
     samples.push_back(sample);
@@ -69,7 +69,7 @@ std::vector<XTextSample> WriteXTextSamples(const fs::path& scenes, const fs::pat
       {"grid-50k", {{"Big", 150, 100, false}, {"Left", 100, 50, true}, {"Right", 50, 100, true}}},
   };
   for (const auto& grid : grids) {
-    XTextSample sample{grid.name, folder / (std::string(grid.name) + ".x")};
+    XTextSample sample{grid.name, folder / (std::string(grid.name) + ".x"), 0, {}};
     const std::string text = XGridSceneText(grid.objects);
     std::ofstream(sample.path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
     sample.faces = CountFaces(text);

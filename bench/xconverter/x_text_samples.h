@@ -11,6 +11,7 @@ struct XTextSample {
   std::string name;
   std::filesystem::path path;
   size_t faces = 0;  // as the text counts them, all meshes together
+  std::filesystem::path scene;  // the 3DS scene the text was written for, if any
 };
 
 // Writes every text into the folder; a 3DS scene the 3DS converter refuses

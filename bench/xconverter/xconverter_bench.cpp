@@ -6,7 +6,9 @@
 //   xconverter_bench [--baseline=PATH] [--write_blocks=DIR] [benchmark flags]
 //
 // --write_blocks keeps every block as DIR/TEXT.kvx (and TEXT.baseline.kvx)
-// for checksumming outside.
+// for checksumming outside. For a shared 3DS scene the whole conversion by
+// Calbrin.dll runs too ("NAME/calbrin"), with this build as its X
+// converter, and the table gives this build's share of it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,7 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "tazox_session.h"
+#include <runtime/core_block.h>
+#include <runtime/held_libraries.h>
+
+#include "held_converter.h"
 #include "x_text_samples.h"
 
 namespace fs = std::filesystem;
@@ -95,14 +100,14 @@ int main(int argc, char** argv) {
 
   // This build first, by name from the program's folder; the baseline by
   // its path is then a module of its own.
-  TazoxSession current("tazox.dll");
-  std::unique_ptr<TazoxSession> baseline;
+  HeldConverter current("tazox.dll");
+  std::unique_ptr<HeldConverter> baseline;
   if (!current.Loaded()) {
     std::fprintf(stderr, "tazox.dll not loaded\n");
     return 1;
   }
   if (!baselinePath.empty()) {
-    baseline = std::make_unique<TazoxSession>(fs::absolute(baselinePath).string());
+    baseline = std::make_unique<HeldConverter>(fs::absolute(baselinePath).string());
     if (!baseline->Loaded()) {
       std::fprintf(stderr, "%s not loaded\n", baselinePath.c_str());
       return 1;
@@ -111,6 +116,12 @@ int main(int argc, char** argv) {
 
   const fs::path folder = fs::temp_directory_path() / ("xconverter_bench_" + std::to_string(std::random_device{}()));
   fs::create_directories(folder);
+  // Calbrin's temporary text and textures go there too; the runtime's
+  // libraries stay loaded as the runtime keeps them.
+  runtime::SetDataFolderPath(folder.string().c_str());
+  std::string heldError;
+  if (!runtime::HoldRuntimeLibraries(&heldError)) std::fprintf(stderr, "%s\n", heldError.c_str());
+  HeldConverter calbrin("Calbrin.dll");
   std::vector<Case> cases;
   for (const XTextSample& sample : WriteXTextSamples(ORVEK_TESTDATA_DIR "/3ds", folder)) {
     Case c{sample, fs::file_size(sample.path)};
@@ -136,7 +147,7 @@ int main(int argc, char** argv) {
 
   for (const Case& c : cases) {
     const std::string path = c.sample.path.string();
-    auto add = [&](const char* which, const TazoxSession* session) {
+    auto add = [&](const char* which, const HeldConverter* session) {
       benchmark::RegisterBenchmark((c.sample.name + "/" + which).c_str(),
                                    [session, path, c](benchmark::State& state) {
                                      for (auto _ : state) {
@@ -149,20 +160,37 @@ int main(int argc, char** argv) {
     };
     if (baseline) add("baseline", baseline.get());
     add("current", &current);
+    if (!c.sample.scene.empty() && calbrin.Loaded()) {
+      const std::string scene = c.sample.scene.string();
+      benchmark::RegisterBenchmark((c.sample.name + "/calbrin").c_str(),
+                                   [&calbrin, scene](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                       if (!calbrin.ConvertOnce(scene)) state.SkipWithError("not converted");
+                                     }
+                                   })
+          ->Unit(benchmark::kMicrosecond);
+    }
   }
   FastestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\n%-36s %7s %10s %10s %16s %12s %12s %7s\n", "text", "faces", "text KiB", "block KiB", "block FNV-1a",
-              "baseline us", "current us", "ratio");
+  std::printf("\n%-36s %7s %10s %10s %16s %12s %12s %7s %10s %7s\n", "text", "faces", "text KiB", "block KiB",
+              "block FNV-1a", "baseline us", "current us", "ratio", "3DS us", "share");
   for (const Case& c : cases) {
     double now = reporter.Fastest(c.sample.name + "/current"), before = reporter.Fastest(c.sample.name + "/baseline");
     if (now == 0) continue;  // filtered out
-    std::printf("%-36s %7zu %10.1f %10.1f %016llx %12.1f %12.1f %6.2fx\n", c.sample.name.c_str(), c.sample.faces,
+    std::printf("%-36s %7zu %10.1f %10.1f %016llx %12.1f %12.1f %6.2fx", c.sample.name.c_str(), c.sample.faces,
                 static_cast<double>(c.textBytes) / 1024, static_cast<double>(c.blockBytes) / 1024,
                 static_cast<unsigned long long>(c.checksum), before / 1e3, now / 1e3, before > 0 ? now / before : 0);
+    const double whole = reporter.Fastest(c.sample.name + "/calbrin");
+    if (whole > 0) {
+      std::printf(" %10.1f %6.0f%%\n", whole / 1e3, 100 * now / whole);
+    } else {
+      std::printf(" %10s %7s\n", "-", "-");
+    }
   }
+  runtime::ReleaseRuntimeLibraries();
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   return 0;

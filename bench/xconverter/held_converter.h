@@ -1,5 +1,5 @@
-// One build of the X converter held loaded as the 3DS converter's runtime
-// holds it, with Convert and Free called once per text.
+// A converter library (a build of the X converter, or the 3DS converter)
+// held loaded as the runtime holds it, with Convert and Free per file.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,12 @@
 #include <host/converter_interface.h>
 #include <windows.h>
 
-class TazoxSession {
+class HeldConverter {
  public:
-  explicit TazoxSession(const std::string& library);
-  ~TazoxSession();
-  TazoxSession(const TazoxSession&) = delete;
-  TazoxSession& operator=(const TazoxSession&) = delete;
+  explicit HeldConverter(const std::string& library);
+  ~HeldConverter();
+  HeldConverter(const HeldConverter&) = delete;
+  HeldConverter& operator=(const HeldConverter&) = delete;
 
   bool Loaded() const { return convert_ && free_; }
   // Convert and Free; false when Convert returned false.

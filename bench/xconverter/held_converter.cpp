@@ -1,8 +1,8 @@
-#include "tazox_session.h"
+#include "held_converter.h"
 
 #include <runtime/core_block.h>
 
-TazoxSession::TazoxSession(const std::string& library) : library_(LoadLibraryA(library.c_str())) {
+HeldConverter::HeldConverter(const std::string& library) : library_(LoadLibraryA(library.c_str())) {
   if (!library_) return;
   auto pass = reinterpret_cast<PassCoreDataFn>(GetProcAddress(library_, kPassCoreDataExport));
   convert_ = reinterpret_cast<ConvertFn>(GetProcAddress(library_, kConvertExport));
@@ -10,11 +10,11 @@ TazoxSession::TazoxSession(const std::string& library) : library_(LoadLibraryA(l
   if (pass) pass(runtime::CoreBlock());
 }
 
-TazoxSession::~TazoxSession() {
+HeldConverter::~HeldConverter() {
   if (library_) FreeLibrary(library_);
 }
 
-bool TazoxSession::ConvertOnce(const std::string& text) const {
+bool HeldConverter::ConvertOnce(const std::string& text) const {
   unsigned char* block = nullptr;
   uint32_t size = 0;
   if (!convert_(text.c_str(), &block, &size)) return false;
@@ -22,7 +22,7 @@ bool TazoxSession::ConvertOnce(const std::string& text) const {
   return true;
 }
 
-std::vector<unsigned char> TazoxSession::Block(const std::string& text) const {
+std::vector<unsigned char> HeldConverter::Block(const std::string& text) const {
   unsigned char* block = nullptr;
   uint32_t size = 0;
   if (!convert_(text.c_str(), &block, &size)) return {};
