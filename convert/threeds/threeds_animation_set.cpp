@@ -1,5 +1,6 @@
 // The keyframer tracks as one .x AnimationSet, written after the file.
 #include <cstdio>
+#include <initializer_list>
 
 #include "threeds_handlers.h"
 #include "threeds_reader_state.h"
@@ -21,42 +22,41 @@ bool SameNameIgnoringCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-double Wide(float value) { return static_cast<double>(value); }
-
 void WriteKeyHeader(XTextBuffer& text, int keyType, int32_t count) {
-  char line[32];
   text.WriteXLine("AnimationKey {");
-  std::snprintf(line, sizeof line, "%d;", keyType);
-  text.WriteXLine(line);
-  std::snprintf(line, sizeof line, "%d;", count);
-  text.WriteXLine(line);
+  text.AppendXInteger(keyType);
+  text.WriteXLine(";");
+  text.AppendXInteger(count);
+  text.WriteXLine(";");
 }
 
-void EndKeyLine(XTextBuffer& text, const KeyNode* key) {
-  text.AppendXText(key->next != nullptr ? "," : ";");
-  text.AppendXText("\n");
+// "frame; values; v0, v1, ...;;" and "," or ";" for the last key.
+void WriteKeyLine(XTextBuffer& text, const KeyNode* key, std::initializer_list<float> values) {
+  text.AppendXInteger(key->frame);
+  text.AppendXText("; ");
+  text.AppendXInteger(static_cast<int32_t>(values.size()));
+  text.AppendXText("; ");
+  bool first = true;
+  for (float value : values) {
+    if (!first) text.AppendXText(", ");
+    first = false;
+    text.AppendXKeyFloat(value);
+  }
+  text.AppendXText(key->next != nullptr ? ";;,\n" : ";;;\n");
 }
 
 void WriteRotationKeys(XTextBuffer& text, const TrackNode& track) {
   WriteKeyHeader(text, kRotationKeyType, track.rotationKeyCount);
-  char line[256];
   for (const KeyNode* key = track.rotationKeys.head; key != nullptr; key = key->next) {
-    std::snprintf(line, sizeof line, "%d; %d; %5.6f, %5.6f, %5.6f, %5.6f;;", key->frame, 4, Wide(key->w),
-                  Wide(key->x), Wide(key->y), Wide(key->z));
-    text.AppendXText(line);
-    EndKeyLine(text, key);
+    WriteKeyLine(text, key, {key->w, key->x, key->y, key->z});
   }
   text.WriteXLine("}");
 }
 
 void WriteVectorKeys(XTextBuffer& text, int keyType, int32_t count, const KeyList& keys) {
   WriteKeyHeader(text, keyType, count);
-  char line[256];
   for (const KeyNode* key = keys.head; key != nullptr; key = key->next) {
-    std::snprintf(line, sizeof line, "%d; %d; %5.6f, %5.6f, %5.6f;;", key->frame, 3, Wide(key->x), Wide(key->y),
-                  Wide(key->z));
-    text.AppendXText(line);
-    EndKeyLine(text, key);
+    WriteKeyLine(text, key, {key->x, key->y, key->z});
   }
   text.WriteXLine("}");
 }

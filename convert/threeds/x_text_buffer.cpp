@@ -216,3 +216,21 @@ void XTextBuffer::WriteXLine(const char* text) {
 }
 
 void XTextBuffer::AppendXText(const char* text) { AppendText(text); }
+
+void XTextBuffer::AppendXInteger(int32_t value) { AppendInteger(value); }
+
+// Six decimals are at least eight characters: only "nan" and "inf" are
+// padded to the width of five.
+void XTextBuffer::AppendXKeyFloat(float value) {
+  constexpr size_t kWidth = 5;
+  char number[64];
+  auto [end, failed] = std::to_chars(number, number + sizeof number, static_cast<double>(value),
+                                     std::chars_format::fixed, 6);
+  if (failed != std::errc{}) {
+    overflowed_ = true;
+    return;
+  }
+  const size_t length = static_cast<size_t>(end - number);
+  if (length < kWidth) Append("     ", kWidth - length);
+  Append(number, length);
+}

@@ -44,6 +44,9 @@ class XTextBuffer {
   void EndXBlock();
   void WriteXLine(const char* text);
   void AppendXText(const char* text);
+  // As printf's "%d" and "%5.6f" of the value widened to double.
+  void AppendXInteger(int32_t value);
+  void AppendXKeyFloat(float value);
 
   const char* GetXText() const { return text_; }
   size_t GetXTextLength() const { return length_; }

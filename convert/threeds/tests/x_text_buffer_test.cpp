@@ -155,19 +155,21 @@ TEST(XTextBuffer, NamesCannotBreakTheSyntax) {
   EXPECT_EQ(Body(*buffer), "Frame a_b_c__d__e___f {\nMesh m_sh {\n");
 }
 
+// Values where printf's rounding, sign, width or spelling could differ.
+const float kPrintfFloats[] = {0.0f, -0.0f, 1.0f, -12.5f, 1e-7f, -1e-7f, 4.9999995e-7f, 5e-7f, -5e-7f,
+                               0.0078125f,  // 1/128: the sixth digit ties, rounded to even
+                               0.0234375f, -0.0234375f, 0.0000005f, 1.0000005f, 2.5e-6f, 123456.789f,
+                               16777216.0f, 1e30f, -3.4028235e38f, 3.4028235e38f, 1.17549435e-38f, 1e-45f,
+                               std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+
 // Numbers come out as C's "%f" of the value widened to double and "%i".
 TEST(XTextBuffer, NumbersAreWrittenAsPrintfWritesThem) {
-  const float floats[] = {0.0f, -0.0f, 1.0f, -12.5f, 1e-7f, -1e-7f, 4.9999995e-7f, 5e-7f, -5e-7f,
-                          0.0078125f,  // 1/128: the sixth digit ties, rounded to even
-                          0.0234375f, -0.0234375f, 0.0000005f, 1.0000005f, 2.5e-6f, 123456.789f, 16777216.0f,
-                          1e30f, -3.4028235e38f, 3.4028235e38f, 1.17549435e-38f, 1e-45f,
-                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                          std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
   const int32_t integers[] = {0, 1, -1, 9, 10, 65535, -65536, INT32_MAX, INT32_MIN};
   auto buffer = EnabledBuffer();
   std::string expected;
   char piece[512];
-  for (float value : floats) {
+  for (float value : kPrintfFloats) {
     D3DVECTOR v{value, -value, value * 0.5f};
     buffer->WriteVectorList(1, &v);
     std::snprintf(piece, sizeof piece, "1;\n%f;%f;%f;;\n", static_cast<double>(v.x), static_cast<double>(v.y),
@@ -178,6 +180,28 @@ TEST(XTextBuffer, NumbersAreWrittenAsPrintfWritesThem) {
     MeshFace face{{value, value, value}};
     buffer->WriteFaceList(1, &face);
     std::snprintf(piece, sizeof piece, "\n%i;\n3;%i,%i,%i;;\n", 1, value, value, value);
+    expected += piece;
+  }
+  EXPECT_EQ(Body(*buffer), expected);
+}
+
+// The animation keys' numbers: "%d" and "%5.6f", whose width pads only
+// "nan" and "inf".
+TEST(XTextBuffer, KeyNumbersAreWrittenAsPrintfWritesThem) {
+  const int32_t integers[] = {0, -1, 4, -32768, 32767, INT32_MAX, INT32_MIN};
+  auto buffer = EnabledBuffer();
+  std::string expected;
+  char piece[512];
+  for (float value : kPrintfFloats) {
+    buffer->AppendXKeyFloat(value);
+    buffer->AppendXText(",");
+    std::snprintf(piece, sizeof piece, "%5.6f,", static_cast<double>(value));
+    expected += piece;
+  }
+  for (int32_t value : integers) {
+    buffer->AppendXInteger(value);
+    buffer->AppendXText(";");
+    std::snprintf(piece, sizeof piece, "%d;", value);
     expected += piece;
   }
   EXPECT_EQ(Body(*buffer), expected);
