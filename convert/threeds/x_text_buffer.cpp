@@ -4,11 +4,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include <platform_pages.h>
+
 #include "x_names.h"
 
 XTextBuffer::XTextBuffer() : text_(new char[kXTextCapacity]) { text_[0] = '\0'; }
 
 XTextBuffer::~XTextBuffer() { delete[] text_; }
+
+namespace {
+constexpr size_t kFirstPreparedBytes = 16384;
+constexpr size_t kLongestNumber = 64;  // more than "%f" of any float
+}  // namespace
+
+void XTextBuffer::PrepareFor(size_t end) {
+  if (end <= prepared_) return;
+  size_t next = prepared_ == 0 ? kFirstPreparedBytes : 2 * prepared_;
+  if (next < end) next = end;
+  if (next > kXTextCapacity) next = kXTextCapacity;
+  platform::PreparePagesForWriting(text_ + prepared_, next - prepared_);
+  prepared_ = next;
+}
 
 void XTextBuffer::Append(const char* text, size_t count) {
   // Text that does not fit is dropped whole and remembered, never cut.
@@ -16,6 +32,7 @@ void XTextBuffer::Append(const char* text, size_t count) {
     overflowed_ = true;
     return;
   }
+  PrepareFor(length_ + count + 1);
   std::memcpy(text_ + length_, text, count);
   length_ += count;
   text_[length_] = '\0';
@@ -37,6 +54,7 @@ void XTextBuffer::EndNumber(char* end, bool fitted) {
 
 void XTextBuffer::AppendFloat(float value) {
   if (overflowed_) return;
+  PrepareFor(length_ + kLongestNumber);
   auto [end, failed] = std::to_chars(text_ + length_, text_ + kXTextCapacity - 1, static_cast<double>(value),
                                      std::chars_format::fixed, 6);
   EndNumber(end, failed == std::errc{});
@@ -44,6 +62,7 @@ void XTextBuffer::AppendFloat(float value) {
 
 void XTextBuffer::AppendInteger(int32_t value) {
   if (overflowed_) return;
+  PrepareFor(length_ + kLongestNumber);
   auto [end, failed] = std::to_chars(text_ + length_, text_ + kXTextCapacity - 1, value);
   EndNumber(end, failed == std::errc{});
 }

@@ -55,6 +55,9 @@ class XTextBuffer {
   bool Overflowed() const { return overflowed_; }
 
  private:
+  // Has the pages up to end present before the text reaches them, in steps
+  // that double with the text.
+  void PrepareFor(size_t end);
   void Append(const char* text, size_t count);
   void AppendText(const char* text);
   void AppendFloat(float value);
@@ -65,6 +68,7 @@ class XTextBuffer {
 
   char* text_;
   size_t length_ = 0;
+  size_t prepared_ = 0;
   bool enabled_ = false;
   bool overflowed_ = false;
 };
