@@ -6,6 +6,7 @@
 
 #include <platform_pages.h>
 
+#include "x_float_text.h"
 #include "x_names.h"
 
 XTextBuffer::XTextBuffer() : text_(new char[kXTextCapacity]) { text_[0] = '\0'; }
@@ -14,7 +15,7 @@ XTextBuffer::~XTextBuffer() { delete[] text_; }
 
 namespace {
 constexpr size_t kFirstPreparedBytes = 16384;
-constexpr size_t kLongestNumber = 64;  // more than "%f" of any float
+constexpr size_t kLongestNumber = kFloatTextBytes;
 }  // namespace
 
 void XTextBuffer::PrepareFor(size_t end) {
@@ -55,6 +56,10 @@ void XTextBuffer::EndNumber(char* end, bool fitted) {
 void XTextBuffer::AppendFloat(float value) {
   if (overflowed_) return;
   PrepareFor(length_ + kLongestNumber);
+  if (kXTextCapacity - 1 - length_ >= kFloatTextBytes) {
+    EndNumber(WriteFloatText(value, text_ + length_), true);
+    return;
+  }
   auto [end, failed] = std::to_chars(text_ + length_, text_ + kXTextCapacity - 1, static_cast<double>(value),
                                      std::chars_format::fixed, 6);
   EndNumber(end, failed == std::errc{});
@@ -242,14 +247,8 @@ void XTextBuffer::AppendXInteger(int32_t value) { AppendInteger(value); }
 // padded to the width of five.
 void XTextBuffer::AppendXKeyFloat(float value) {
   constexpr size_t kWidth = 5;
-  char number[64];
-  auto [end, failed] = std::to_chars(number, number + sizeof number, static_cast<double>(value),
-                                     std::chars_format::fixed, 6);
-  if (failed != std::errc{}) {
-    overflowed_ = true;
-    return;
-  }
-  const size_t length = static_cast<size_t>(end - number);
+  char number[kFloatTextBytes];
+  const size_t length = static_cast<size_t>(WriteFloatText(value, number) - number);
   if (length < kWidth) Append("     ", kWidth - length);
   Append(number, length);
 }
