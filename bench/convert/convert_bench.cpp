@@ -24,6 +24,7 @@
 #include "assimp_peer.h"
 #include "conversion_floor.h"
 #include "converter_session.h"
+#include "generated_scenes.h"
 #include "heap_counter.h"
 #include "ratio_table.h"
 
@@ -52,6 +53,15 @@ std::vector<fs::path> Sorted(const fs::path& folder) {
   return entries;
 }
 
+// The run's own folder: data/ takes texture files and the temporary .x file
+// and is emptied between cases, scenes/ holds the generated scenes.
+fs::path& ScratchFolder() {
+  static fs::path folder;
+  return folder;
+}
+
+fs::path DataFolder() { return ScratchFolder() / "data"; }
+
 std::vector<ModelCase> SharedModels() {
   std::vector<ModelCase> cases;
   const fs::path data = TestData();
@@ -70,12 +80,11 @@ std::vector<ModelCase> SharedModels() {
     std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
     if (extension == ".3ds") cases.push_back({"3DS", file.filename(), "Calbrin.dll", file, file});
   }
+  // Larger than any shared scene; assimp reads the same files.
+  for (const GeneratedScene& scene : WriteGeneratedScenes(ScratchFolder() / "scenes")) {
+    cases.push_back({"3DS", scene.name, "Calbrin.dll", scene.path, scene.path});
+  }
   return cases;
-}
-
-fs::path& DataFolder() {
-  static fs::path folder;
-  return folder;
 }
 
 void EmptyDataFolder() {
@@ -205,11 +214,10 @@ void Register() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Texture files and the temporary .x file go to a folder of the run's own.
-  fs::path& folder = DataFolder();
+  fs::path& folder = ScratchFolder();
   folder = fs::temp_directory_path() / ("orvek-convert-bench-" + std::to_string(getpid()));
-  fs::create_directories(folder);
-  runtime::SetDataFolderPath(folder.c_str());
+  fs::create_directories(DataFolder());
+  runtime::SetDataFolderPath(DataFolder().c_str());
   std::string error;
   if (!runtime::HoldRuntimeLibraries(&error)) std::fprintf(stderr, "convert_bench: %s\n", error.c_str());
   if (!heap::Counting()) std::fprintf(stderr, "convert_bench: no counting malloc in this build; peaks read 0\n");
