@@ -2,20 +2,44 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <platform_files.h>
+#include <platform_pages.h>
 #include <windows.h>
 
 namespace {
 
+constexpr uint64_t kMostBytes = 0xFFFFFFFFu;  // chunk offsets are 32-bit
+
 struct SourceFile {
-  std::vector<unsigned char> bytes;
+  std::unique_ptr<unsigned char[]> bytes;
   uint64_t position = 0;
-  uint64_t limit = 0;
+  uint64_t limit = 0;  // the end of the innermost chunk, at most the bytes held
 };
 
 SourceFile source;
+
+// What the file says it holds, or -1 when it cannot say.
+long FileSize(FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+  long size = std::ftell(file);
+  if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
+  return size;
+}
+
+// Up to kMostBytes of a file of unknown size, in pieces.
+std::vector<unsigned char> ReadPieces(FILE* file) {
+  std::vector<unsigned char> bytes;
+  unsigned char piece[65536];
+  size_t got;
+  while ((got = std::fread(piece, 1, sizeof piece, file)) > 0 && bytes.size() < kMostBytes) {
+    bytes.insert(bytes.end(), piece, piece + got);
+  }
+  if (bytes.size() > kMostBytes) bytes.resize(kMostBytes);
+  return bytes;
+}
 
 }  // namespace
 
@@ -23,21 +47,28 @@ bool Open3dsFile(const char* path) {
   Close3dsFile();
   FILE* file = PathFopen(path, "rb");
   if (file == nullptr) return false;
-  unsigned char piece[65536];
-  size_t got;
-  // Chunk offsets are 32-bit, so nothing beyond 4 GiB could be addressed.
-  while ((got = std::fread(piece, 1, sizeof piece, file)) > 0 && source.bytes.size() < 0xFFFFFFFFu) {
-    source.bytes.insert(source.bytes.end(), piece, piece + got);
+  const long size = FileSize(file);
+  if (size >= 0) {
+    // One buffer of the file's size, its pages made present before the read
+    // fills them.
+    // long is 32 bits on Windows: the size always fits size_t there.
+    const size_t wanted =
+        static_cast<size_t>(static_cast<uint64_t>(size) < kMostBytes ? static_cast<uint64_t>(size) : kMostBytes);
+    source.bytes.reset(new unsigned char[wanted == 0 ? 1 : wanted]);
+    platform::PreparePagesForWriting(source.bytes.get(), wanted);
+    source.limit = std::fread(source.bytes.get(), 1, wanted, file);
+  } else {
+    std::vector<unsigned char> bytes = ReadPieces(file);
+    source.bytes.reset(new unsigned char[bytes.empty() ? 1 : bytes.size()]);
+    if (!bytes.empty()) std::memcpy(source.bytes.get(), bytes.data(), bytes.size());
+    source.limit = bytes.size();
   }
   std::fclose(file);
-  if (source.bytes.size() > 0xFFFFFFFFu) source.bytes.resize(0xFFFFFFFFu);
-  source.limit = source.bytes.size();
   return true;
 }
 
 void Close3dsFile() {
-  source.bytes.clear();
-  source.bytes.shrink_to_fit();
+  source.bytes.reset();
   source.position = 0;
   source.limit = 0;
 }
