@@ -75,7 +75,7 @@ void XTextBuffer::AppendInteger(int32_t value) {
 void XTextBuffer::AppendFloatRow(std::initializer_list<float> values) {
   bool first = true;
   for (float value : values) {
-    if (!first) AppendText(",");
+    if (!first) AppendLiteral(",");
     first = false;
     AppendFloat(value);
   }
@@ -85,12 +85,12 @@ void XTextBuffer::WriteXHeader() {
   length_ = 0;
   text_[0] = '\0';
   overflowed_ = false;
-  AppendText("xof 0302txt 0032\n");
-  AppendText("Header {\n");
-  AppendText("1;\n");
-  AppendText("0;\n");
-  AppendText("1;\n");
-  AppendText("}\n");
+  AppendLiteral("xof 0302txt 0032\n");
+  AppendLiteral("Header {\n");
+  AppendLiteral("1;\n");
+  AppendLiteral("0;\n");
+  AppendLiteral("1;\n");
+  AppendLiteral("}\n");
   enabled_ = true;
 }
 
@@ -99,21 +99,21 @@ void XTextBuffer::BeginXFrame(const char* name) {
   char xName[256];
   std::snprintf(xName, sizeof xName, "%s", name);
   MakeXName(xName);
-  AppendText("Frame ");
+  AppendLiteral("Frame ");
   AppendText(xName);
-  AppendText(" {\n");
+  AppendLiteral(" {\n");
 }
 
 void XTextBuffer::WriteFrameTransformMatrix(const D3DMATRIX& matrix) {
   if (!enabled_) return;
-  AppendText("FrameTransformMatrix {\n");
+  AppendLiteral("FrameTransformMatrix {\n");
   for (int i = 0; i < 16; ++i) {
     AppendFloat(matrix.m[i / 4][i % 4]);
     if (i == 15) {
-      AppendText(";;\n}\n");
+      AppendLiteral(";;\n}\n");
     } else {
-      AppendText(",");
-      if (i % 4 == 3) AppendText("\n");
+      AppendLiteral(",");
+      if (i % 4 == 3) AppendLiteral("\n");
     }
   }
 }
@@ -123,58 +123,58 @@ void XTextBuffer::BeginXMesh(const char* name) {
   char xName[260];
   std::snprintf(xName, sizeof xName, "%s", name);
   MakeXName(xName);
-  AppendText("Mesh ");
+  AppendLiteral("Mesh ");
   AppendText(xName);
-  AppendText(" {\n");
+  AppendLiteral(" {\n");
 }
 
 void XTextBuffer::WriteVectorList(int32_t count, const D3DVECTOR* vectors) {
   if (!enabled_) return;
   AppendInteger(count);
-  AppendText(";\n");
+  AppendLiteral(";\n");
   for (int32_t i = 0; i < count; ++i) {
     AppendFloat(vectors[i].x);
-    AppendText(";");
+    AppendLiteral(";");
     AppendFloat(vectors[i].y);
-    AppendText(";");
+    AppendLiteral(";");
     AppendFloat(vectors[i].z);
-    AppendText(i + 1 == count ? ";;\n" : ";,\n");
+    AppendLiteral(i + 1 == count ? ";;\n" : ";,\n");
   }
 }
 
 void XTextBuffer::WriteFaceList(int32_t count, const MeshFace* faces) {
   if (!enabled_) return;
-  AppendText("\n");
+  AppendLiteral("\n");
   AppendInteger(count);
-  AppendText(";\n");
+  AppendLiteral(";\n");
   for (int32_t i = 0; i < count; ++i) {
-    AppendText("3;");
+    AppendLiteral("3;");
     AppendInteger(faces[i].index[0]);
-    AppendText(",");
+    AppendLiteral(",");
     AppendInteger(faces[i].index[1]);
-    AppendText(",");
+    AppendLiteral(",");
     AppendInteger(faces[i].index[2]);
-    AppendText(i + 1 == count ? ";;\n" : ";,\n");
+    AppendLiteral(i + 1 == count ? ";;\n" : ";,\n");
   }
 }
 
 void XTextBuffer::WriteMeshMaterialList(int32_t materialCount, int32_t faceCount, int32_t materialIndex,
                                         char* materialName) {
   if (!enabled_) return;
-  AppendText("MeshMaterialList {\n");
+  AppendLiteral("MeshMaterialList {\n");
   AppendInteger(materialCount);
-  AppendText(";\n");
+  AppendLiteral(";\n");
   AppendInteger(faceCount);
-  AppendText(";\n");
+  AppendLiteral(";\n");
   for (int32_t i = 0; i < faceCount; ++i) {
     AppendInteger(materialIndex);
     AppendText(i + 1 == faceCount ? ";;\n" : ",\n");
   }
   MakeXName(materialName);
-  AppendText("{");
+  AppendLiteral("{");
   AppendText(materialName);
-  AppendText("}\n");
-  AppendText("}\n");
+  AppendLiteral("}\n");
+  AppendLiteral("}\n");
 }
 
 void XTextBuffer::WriteXMaterial(char* materialName, float faceRed, float faceGreen, float faceBlue,
@@ -185,58 +185,58 @@ void XTextBuffer::WriteXMaterial(char* materialName, float faceRed, float faceGr
   MakeXName(materialName);
   char fileName[256];
   MakeTextureFileName(textureFileName, fileName, sizeof fileName);
-  AppendText("Material ");
+  AppendLiteral("Material ");
   AppendText(materialName);
-  AppendText(" {\n");
+  AppendLiteral(" {\n");
   AppendFloatRow({faceRed, faceGreen, faceBlue, faceAlpha});
-  AppendText(";;\n");
+  AppendLiteral(";;\n");
   AppendFloat(power);
-  AppendText(";\n");
+  AppendLiteral(";\n");
   AppendFloatRow({specularRed, specularGreen, specularBlue});
-  AppendText(";;\n");
+  AppendLiteral(";;\n");
   AppendFloatRow({emissiveRed, emissiveGreen, emissiveBlue});
-  AppendText(";;\n");
-  AppendText("TextureFilename {\n");
-  AppendText("\"");
+  AppendLiteral(";;\n");
+  AppendLiteral("TextureFilename {\n");
+  AppendLiteral("\"");
   AppendText(fileName);
-  AppendText("\"");
-  AppendText(";\n}\n");
-  AppendText("}\n");
+  AppendLiteral("\"");
+  AppendLiteral(";\n}\n");
+  AppendLiteral("}\n");
 }
 
 void XTextBuffer::BeginMeshNormals() {
   if (!enabled_) return;
-  AppendText("MeshNormals ");
-  AppendText(" {\n");
+  AppendLiteral("MeshNormals ");
+  AppendLiteral(" {\n");
 }
 
 void XTextBuffer::BeginMeshTextureCoords() {
   if (!enabled_) return;
-  AppendText("MeshTextureCoords {\n");
+  AppendLiteral("MeshTextureCoords {\n");
 }
 
 void XTextBuffer::WriteTextureCoords(int32_t count, MappingCoord* coords) {
   if (!enabled_) return;
   AppendInteger(count);
-  AppendText(";\n");
+  AppendLiteral(";\n");
   for (int32_t i = 0; i < count; ++i) {
     AppendFloat(coords[i].u);
-    AppendText(";");
+    AppendLiteral(";");
     coords[i].v = -coords[i].v;
     AppendFloat(coords[i].v);
-    AppendText(";");
-    AppendText(i + 1 == count ? ";\n" : ",\n");
+    AppendLiteral(";");
+    AppendLiteral(i + 1 == count ? ";\n" : ",\n");
   }
 }
 
 void XTextBuffer::EndXBlock() {
   if (!enabled_) return;
-  AppendText("}\n");
+  AppendLiteral("}\n");
 }
 
 void XTextBuffer::WriteXLine(const char* text) {
   AppendText(text);
-  AppendText("\n");
+  AppendLiteral("\n");
 }
 
 void XTextBuffer::AppendXText(const char* text) { AppendText(text); }

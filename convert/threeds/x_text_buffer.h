@@ -60,6 +60,11 @@ class XTextBuffer {
   void PrepareFor(size_t end);
   void Append(const char* text, size_t count);
   void AppendText(const char* text);
+  // A literal's length is known where it is written.
+  template <size_t N>
+  void AppendLiteral(const char (&text)[N]) {
+    Append(text, N - 1);
+  }
   void AppendFloat(float value);
   void EndNumber(char* end, bool fitted);
   void AppendInteger(int32_t value);
