@@ -8,13 +8,26 @@ namespace {
 
 constexpr uint64_t kMillion = 1000000;
 
+// "00" to "99", two digits per division.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
 char* WriteDigits(uint64_t value, char* out) {
   char digits[20];
   int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
+  while (value >= 100) {
+    const uint64_t pair = value % 100;
+    value /= 100;
+    digits[count++] = kDigitPairs[2 * pair + 1];
+    digits[count++] = kDigitPairs[2 * pair];
+  }
+  if (value >= 10) {
+    digits[count++] = kDigitPairs[2 * value + 1];
+    digits[count++] = kDigitPairs[2 * value];
+  } else {
+    digits[count++] = static_cast<char>('0' + value);
+  }
   while (count > 0) *out++ = digits[--count];
   return out;
 }
@@ -61,9 +74,11 @@ char* WriteFloatText(float value, char* out) {
   out = WriteDigits(scaled / kMillion, out);
   *out++ = '.';
   uint64_t decimals = scaled % kMillion;
-  for (int i = 5; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + decimals % 10);
-    decimals /= 10;
+  for (int i = 4; i >= 0; i -= 2) {
+    const uint64_t pair = decimals % 100;
+    decimals /= 100;
+    out[i] = kDigitPairs[2 * pair];
+    out[i + 1] = kDigitPairs[2 * pair + 1];
   }
   return out + 6;
 }
