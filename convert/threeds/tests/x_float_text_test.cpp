@@ -28,7 +28,7 @@ float FromBits(uint32_t bits) {
 
 // Every exponent, both signs, subnormals, infinities and NaNs: a stride
 // through all bit patterns, prime so that the low mantissa bits vary too.
-TEST(FloatText, MatchesPrintfAcrossAllExponents) {
+TEST(WriteFloatText, MatchesPrintfAcrossAllExponents) {
   size_t compared = 0;
   for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 7919) {
     const float value = FromBits(static_cast<uint32_t>(bits));
@@ -41,7 +41,7 @@ TEST(FloatText, MatchesPrintfAcrossAllExponents) {
 // Odd multiples of 2^-7 to 2^-30 and their neighbours: at 2^-7 the seventh
 // decimal is a 5 after which nothing follows (ties, rounded to even), below
 // it the digits beyond the sixth decide the rounding.
-TEST(FloatText, MatchesPrintfAtAndBesideTies) {
+TEST(WriteFloatText, MatchesPrintfAtAndBesideTies) {
   for (int shift = 7; shift <= 30; ++shift) {
     for (uint32_t k = 1; k < 4096; k += 2) {
       const float tie = static_cast<float>(k) / static_cast<float>(uint32_t{1} << shift);
@@ -56,7 +56,7 @@ TEST(FloatText, MatchesPrintfAtAndBesideTies) {
 }
 
 // Around the largest whole numbers formatted without the general path.
-TEST(FloatText, MatchesPrintfForLargeWholeNumbers) {
+TEST(WriteFloatText, MatchesPrintfForLargeWholeNumbers) {
   for (uint32_t exponent = 140; exponent <= 254; ++exponent) {
     for (uint32_t fraction : {0u, 1u, 0x400000u, 0x7FFFFFu}) {
       for (uint32_t sign : {0u, 0x80000000u}) {
