@@ -40,14 +40,6 @@ function(orvek_library)
       -fno-reorder-blocks-and-partition -fno-partial-inlining -fno-ipa-cp-clone)
   endif()
   target_link_options(${ARG_TARGET} PRIVATE -Wl,--version-script=${map_file})
-  # Libraries are loaded and unloaded per conversion. Without RELRO the load
-  # makes no mprotect and no copy-on-write of the relocated page, each a TLB
-  # invalidation; one segment for code and read-only data and the data 2 MiB
-  # above it (x86-64's former page size) make the unmapping span more than the
-  # kernel's limit for page-by-page invalidation, so dlclose flushes the TLB
-  # once instead of once per page of the library.
-  target_link_options(${ARG_TARGET} PRIVATE
-    -Wl,-z,norelro -Wl,-z,noseparate-code -Wl,-z,max-page-size=0x200000)
   # clang links the sanitizer runtimes into programs only; a library's calls
   # into them resolve when the program loads it.
   if(NOT ORVEK_FUZZ)
