@@ -137,8 +137,8 @@ bool ReadStringBundle(const Reader& r, uint32_t bundle, uint32_t language, uint3
     s.id = (bundle - 1) * 16 + i;
     s.language = language;
     for (uint16_t k = 0; k < length; ++k) {
-      uint16_t unit;
-      r.U16(at + 2ull * k, &unit);
+      uint16_t unit = 0;
+      if (!r.U16(at + 2ull * k, &unit)) return Fail(error, "string bundle outside the file");
       s.text.push_back(static_cast<char16_t>(unit));
     }
     at += 2ull * length;
