@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "x_prepared_pages.h"
+
 namespace {
 
 constexpr uint32_t kNoVertex = 0xFFFFFFFF;
@@ -54,8 +56,9 @@ class VertexTable {
   explicit VertexTable(size_t corners) {
     size_t capacity = 16;
     while (capacity < corners * 2) capacity *= 2;
+    ReserveOnPreparedPages(&slots_, capacity);
     slots_.assign(capacity, kNoVertex);
-    distinct_.reserve(corners);
+    ReserveOnPreparedPages(&distinct_, corners);
   }
 
   uint32_t Add(const XMeshVertex& vertex) {
@@ -119,7 +122,8 @@ bool BuildMeshPieces(const XMeshText& text, std::vector<XMeshPiece>* pieces, std
 
   // Every corner to its distinct vertex.
   VertexTable table(faceCount * 3);
-  std::vector<uint32_t> cornerIds(faceCount * 3);
+  std::vector<uint32_t> cornerIds;
+  ResizeOnPreparedPages(&cornerIds, faceCount * 3);
   for (size_t f = 0; f < faceCount; ++f) {
     for (int j = 0; j < 3; ++j) {
       uint32_t position = text.faces[f][j];
@@ -139,6 +143,7 @@ bool BuildMeshPieces(const XMeshText& text, std::vector<XMeshPiece>* pieces, std
   if (table.Distinct().size() <= kXMaxPieceVertices && cornerIds.size() <= kXMaxPieceIndices) {
     XMeshPiece& piece = pieces->emplace_back();
     piece.vertices = table.TakeDistinct();
+    ReserveOnPreparedPages(&piece.indices, cornerIds.size());
     piece.indices.assign(cornerIds.begin(), cornerIds.end());
     return true;
   }
@@ -146,12 +151,15 @@ bool BuildMeshPieces(const XMeshText& text, std::vector<XMeshPiece>* pieces, std
   // Faces in order into the current piece until the next would take it past
   // a limit; a vertex is numbered anew in each piece that uses it.
   const std::vector<XMeshVertex>& distinct = table.Distinct();
-  std::vector<uint32_t> pieceOf(distinct.size(), kNoVertex);
-  std::vector<uint16_t> localOf(distinct.size(), 0);
+  std::vector<uint32_t> pieceOf;
+  ReserveOnPreparedPages(&pieceOf, distinct.size());
+  pieceOf.assign(distinct.size(), kNoVertex);
+  std::vector<uint16_t> localOf;
+  ResizeOnPreparedPages(&localOf, distinct.size());
   auto newPiece = [&](size_t firstFace) {
     XMeshPiece& piece = pieces->emplace_back();
-    piece.vertices.reserve(std::min<size_t>(distinct.size(), kXMaxPieceVertices));
-    piece.indices.reserve(std::min<size_t>((faceCount - firstFace) * 3, kXMaxPieceIndices));
+    ReserveOnPreparedPages(&piece.vertices, std::min<size_t>(distinct.size(), kXMaxPieceVertices));
+    ReserveOnPreparedPages(&piece.indices, std::min<size_t>((faceCount - firstFace) * 3, kXMaxPieceIndices));
   };
   newPiece(0);
   for (size_t f = 0; f < faceCount; ++f) {

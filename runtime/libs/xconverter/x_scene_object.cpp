@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 
+#include "x_prepared_pages.h"
+
 namespace {
 
 using MaterialsByName = std::map<std::string, const XMaterialText*>;
@@ -53,10 +55,12 @@ KvxMesh* MakeMesh(const XMeshPiece& piece, const XMeshText& text, const Material
   mesh->primitiveType = D3DPT_TRIANGLELIST;
   const size_t bytes = piece.vertices.size() * sizeof(XMeshVertex);
   mesh->vertices = new unsigned char[bytes == 0 ? 1 : bytes];
+  PrepareXPages(mesh->vertices, bytes);
   if (bytes != 0) std::memcpy(mesh->vertices, piece.vertices.data(), bytes);
   if (!piece.indices.empty()) {
     mesh->indexCount = static_cast<uint32_t>(piece.indices.size());
     mesh->indices = new uint16_t[mesh->indexCount];
+    PrepareXPages(mesh->indices, piece.indices.size() * sizeof(uint16_t));
     std::memcpy(mesh->indices, piece.indices.data(), piece.indices.size() * sizeof(uint16_t));
     mesh->drawPrimitiveCount = static_cast<int32_t>(piece.indices.size() / 3);
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "x_prepared_pages.h"
 #include "x_scene.h"
 #include "x_text_lexer.h"
 
@@ -186,7 +187,7 @@ bool XSceneParser::Matrix(D3DMATRIX* matrix) {
 bool XSceneParser::VectorList(std::vector<D3DVECTOR>* vectors) {
   uint32_t count;
   if (!Count(kMinVectorChars, &count)) return false;
-  vectors->resize(count);
+  ResizeOnPreparedPages(vectors, count);
   for (uint32_t i = 0; i < count; ++i) {
     D3DVECTOR& v = (*vectors)[i];
     if (!Float(&v.x) || !Expect(XTokenKind::kSemicolon, "\";\"") || !Float(&v.y) ||
@@ -201,7 +202,7 @@ bool XSceneParser::VectorList(std::vector<D3DVECTOR>* vectors) {
 bool XSceneParser::FaceList(std::vector<XFaceText>* faces) {
   uint32_t count;
   if (!Count(kMinFaceChars, &count)) return false;
-  faces->resize(count);
+  ResizeOnPreparedPages(faces, count);
   for (uint32_t i = 0; i < count; ++i) {
     int64_t corners, a, b, c;
     if (!Integer(&corners) || corners != 3) return Fail("a face that is not a triangle");
@@ -250,7 +251,7 @@ bool XSceneParser::MaterialList(XMeshText* mesh) {
     return false;
   }
   if (faceCount != mesh->faces.size()) return Fail("a material list for another number of faces");
-  mesh->faceMaterials.resize(faceCount);
+  ResizeOnPreparedPages(&mesh->faceMaterials, faceCount);
   for (uint32_t i = 0; i < faceCount; ++i) {
     int64_t index;
     if (!Integer(&index)) return false;
@@ -288,7 +289,7 @@ bool XSceneParser::TextureCoords(XMeshText* mesh) {
   uint32_t count;
   if (!Expect(XTokenKind::kOpen, "\"{\"") || !Count(kMinPairChars, &count)) return false;
   if (count != mesh->vertices.size()) return Fail("texture coordinates for another number of vertices");
-  mesh->textureCoords.resize(count);
+  ResizeOnPreparedPages(&mesh->textureCoords, count);
   for (uint32_t i = 0; i < count; ++i) {
     XTextureCoordText& uv = mesh->textureCoords[i];
     if (!Float(&uv.u) || !Expect(XTokenKind::kSemicolon, "\";\"") || !Float(&uv.v) ||
@@ -355,7 +356,7 @@ bool XSceneParser::AnimationKey(XAnimationKeyText* keys) {
   const int64_t valueCount = type == kXRotationKey ? 4 : 3;
   uint32_t count;
   if (!Count(kMinKeyChars, &count)) return false;
-  keys->keys.resize(count);
+  ResizeOnPreparedPages(&keys->keys, count);
   for (uint32_t i = 0; i < count; ++i) {
     XKeyText& key = keys->keys[i];
     int64_t frame, values;

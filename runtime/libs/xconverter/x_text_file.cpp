@@ -5,6 +5,8 @@
 
 #include <platform_files.h>
 
+#include "x_prepared_pages.h"
+
 namespace {
 
 // The size the file says it has, or 0 when it says none (a pipe, or more
@@ -22,6 +24,7 @@ bool ReadAll(FILE* file, XTextFile* text) {
   size_t capacity = ExpectedSize(file) + 1;
   if (capacity < 4096) capacity = 4096;
   std::unique_ptr<char[]> bytes(new char[capacity]);
+  PrepareXPages(bytes.get(), capacity);
   size_t length = 0;
   while (true) {
     length += std::fread(bytes.get() + length, 1, capacity - length, file);
