@@ -16,6 +16,20 @@ XTextBuffer::~XTextBuffer() { delete[] text_; }
 namespace {
 constexpr size_t kFirstPreparedBytes = 16384;
 constexpr size_t kLongestNumber = kFloatTextBytes;
+constexpr size_t kIntegerTextBytes = 11;  // "-2147483648"
+// "x;y;z;,\n" and "3;a,b,c;,\n" at their longest.
+constexpr size_t kVectorRowBytes = 3 * kFloatTextBytes + 5;
+constexpr size_t kFaceRowBytes = 2 + 3 * kIntegerTextBytes + 2 + 3;
+constexpr size_t kIndexRowBytes = kIntegerTextBytes + 3;
+constexpr size_t kCoordRowBytes = 2 * kFloatTextBytes + 4;
+
+template <size_t N>
+char* PutLiteral(char* out, const char (&text)[N]) {
+  std::memcpy(out, text, N - 1);
+  return out + N - 1;
+}
+
+char* PutInteger(char* out, int32_t value) { return std::to_chars(out, out + kIntegerTextBytes, value).ptr; }
 }  // namespace
 
 void XTextBuffer::PrepareFor(size_t end) {
@@ -36,6 +50,17 @@ void XTextBuffer::Append(const char* text, size_t count) {
   PrepareFor(length_ + count + 1);
   std::memcpy(text_ + length_, text, count);
   length_ += count;
+  text_[length_] = '\0';
+}
+
+char* XTextBuffer::BeginRow(size_t bytes) {
+  if (overflowed_ || bytes > kXTextCapacity - 1 - length_) return nullptr;
+  PrepareFor(length_ + bytes + 1);
+  return text_ + length_;
+}
+
+void XTextBuffer::EndRow(char* end) {
+  length_ = static_cast<size_t>(end - text_);
   text_[length_] = '\0';
 }
 
@@ -133,6 +158,15 @@ void XTextBuffer::WriteVectorList(int32_t count, const D3DVECTOR* vectors) {
   AppendInteger(count);
   AppendLiteral(";\n");
   for (int32_t i = 0; i < count; ++i) {
+    if (char* out = BeginRow(kVectorRowBytes)) {
+      out = WriteFloatText(vectors[i].x, out);
+      *out++ = ';';
+      out = WriteFloatText(vectors[i].y, out);
+      *out++ = ';';
+      out = WriteFloatText(vectors[i].z, out);
+      EndRow(i + 1 == count ? PutLiteral(out, ";;\n") : PutLiteral(out, ";,\n"));
+      continue;
+    }
     AppendFloat(vectors[i].x);
     AppendLiteral(";");
     AppendFloat(vectors[i].y);
@@ -148,6 +182,16 @@ void XTextBuffer::WriteFaceList(int32_t count, const MeshFace* faces) {
   AppendInteger(count);
   AppendLiteral(";\n");
   for (int32_t i = 0; i < count; ++i) {
+    if (char* out = BeginRow(kFaceRowBytes)) {
+      out = PutLiteral(out, "3;");
+      out = PutInteger(out, faces[i].index[0]);
+      *out++ = ',';
+      out = PutInteger(out, faces[i].index[1]);
+      *out++ = ',';
+      out = PutInteger(out, faces[i].index[2]);
+      EndRow(i + 1 == count ? PutLiteral(out, ";;\n") : PutLiteral(out, ";,\n"));
+      continue;
+    }
     AppendLiteral("3;");
     AppendInteger(faces[i].index[0]);
     AppendLiteral(",");
@@ -167,6 +211,11 @@ void XTextBuffer::WriteMeshMaterialList(int32_t materialCount, int32_t faceCount
   AppendInteger(faceCount);
   AppendLiteral(";\n");
   for (int32_t i = 0; i < faceCount; ++i) {
+    if (char* out = BeginRow(kIndexRowBytes)) {
+      out = PutInteger(out, materialIndex);
+      EndRow(i + 1 == faceCount ? PutLiteral(out, ";;\n") : PutLiteral(out, ",\n"));
+      continue;
+    }
     AppendInteger(materialIndex);
     AppendText(i + 1 == faceCount ? ";;\n" : ",\n");
   }
@@ -220,9 +269,17 @@ void XTextBuffer::WriteTextureCoords(int32_t count, MappingCoord* coords) {
   AppendInteger(count);
   AppendLiteral(";\n");
   for (int32_t i = 0; i < count; ++i) {
+    coords[i].v = -coords[i].v;
+    if (char* out = BeginRow(kCoordRowBytes)) {
+      out = WriteFloatText(coords[i].u, out);
+      *out++ = ';';
+      out = WriteFloatText(coords[i].v, out);
+      *out++ = ';';
+      EndRow(i + 1 == count ? PutLiteral(out, ";\n") : PutLiteral(out, ",\n"));
+      continue;
+    }
     AppendFloat(coords[i].u);
     AppendLiteral(";");
-    coords[i].v = -coords[i].v;
     AppendFloat(coords[i].v);
     AppendLiteral(";");
     AppendLiteral(i + 1 == count ? ";\n" : ",\n");

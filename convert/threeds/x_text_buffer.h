@@ -70,6 +70,10 @@ class XTextBuffer {
   void AppendInteger(int32_t value);
   // The values separated by ",".
   void AppendFloatRow(std::initializer_list<float> values);
+  // Where a row of at most bytes characters is written unchecked, or null
+  // near the end of the capacity, where the checked appends take over.
+  char* BeginRow(size_t bytes);
+  void EndRow(char* end);
 
   char* text_;
   size_t length_ = 0;
