@@ -73,12 +73,24 @@ char* WriteFloatText(float value, char* out) {
   if ((bits >> 31) != 0) *out++ = '-';
   out = WriteDigits(scaled / kMillion, out);
   *out++ = '.';
-  uint64_t decimals = scaled % kMillion;
-  for (int i = 4; i >= 0; i -= 2) {
-    const uint64_t pair = decimals % 100;
-    decimals /= 100;
+  // The six decimals as three pairs from one product: for n below 10^6,
+  // n * 429497 holds n / 10^4 above bit 32 and the rest as a fraction,
+  // whose products by 100 give the next pairs.
+  uint64_t fraction = (scaled % kMillion) * 429497u;
+  for (int i = 0; i < 6; i += 2) {
+    const uint64_t pair = fraction >> 32;
     out[i] = kDigitPairs[2 * pair];
     out[i + 1] = kDigitPairs[2 * pair + 1];
+    fraction = (fraction & 0xFFFFFFFFu) * 100;
   }
   return out + 6;
+}
+
+char* WriteIntegerText(int32_t value, char* out) {
+  uint32_t magnitude = static_cast<uint32_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  return WriteDigits(magnitude, out);
 }

@@ -16,7 +16,6 @@ XTextBuffer::~XTextBuffer() { delete[] text_; }
 namespace {
 constexpr size_t kFirstPreparedBytes = 16384;
 constexpr size_t kLongestNumber = kFloatTextBytes;
-constexpr size_t kIntegerTextBytes = 11;  // "-2147483648"
 // "x;y;z;,\n" and "3;a,b,c;,\n" at their longest.
 constexpr size_t kVectorRowBytes = 3 * kFloatTextBytes + 5;
 constexpr size_t kFaceRowBytes = 2 + 3 * kIntegerTextBytes + 2 + 3;
@@ -29,7 +28,6 @@ char* PutLiteral(char* out, const char (&text)[N]) {
   return out + N - 1;
 }
 
-char* PutInteger(char* out, int32_t value) { return std::to_chars(out, out + kIntegerTextBytes, value).ptr; }
 }  // namespace
 
 void XTextBuffer::PrepareFor(size_t end) {
@@ -93,6 +91,10 @@ void XTextBuffer::AppendFloat(float value) {
 void XTextBuffer::AppendInteger(int32_t value) {
   if (overflowed_) return;
   PrepareFor(length_ + kLongestNumber);
+  if (kXTextCapacity - 1 - length_ >= kIntegerTextBytes) {
+    EndNumber(WriteIntegerText(value, text_ + length_), true);
+    return;
+  }
   auto [end, failed] = std::to_chars(text_ + length_, text_ + kXTextCapacity - 1, value);
   EndNumber(end, failed == std::errc{});
 }
@@ -184,11 +186,11 @@ void XTextBuffer::WriteFaceList(int32_t count, const MeshFace* faces) {
   for (int32_t i = 0; i < count; ++i) {
     if (char* out = BeginRow(kFaceRowBytes)) {
       out = PutLiteral(out, "3;");
-      out = PutInteger(out, faces[i].index[0]);
+      out = WriteIntegerText(faces[i].index[0], out);
       *out++ = ',';
-      out = PutInteger(out, faces[i].index[1]);
+      out = WriteIntegerText(faces[i].index[1], out);
       *out++ = ',';
-      out = PutInteger(out, faces[i].index[2]);
+      out = WriteIntegerText(faces[i].index[2], out);
       EndRow(i + 1 == count ? PutLiteral(out, ";;\n") : PutLiteral(out, ";,\n"));
       continue;
     }
@@ -212,7 +214,7 @@ void XTextBuffer::WriteMeshMaterialList(int32_t materialCount, int32_t faceCount
   AppendLiteral(";\n");
   for (int32_t i = 0; i < faceCount; ++i) {
     if (char* out = BeginRow(kIndexRowBytes)) {
-      out = PutInteger(out, materialIndex);
+      out = WriteIntegerText(materialIndex, out);
       EndRow(i + 1 == faceCount ? PutLiteral(out, ";;\n") : PutLiteral(out, ",\n"));
       continue;
     }

@@ -67,4 +67,23 @@ TEST(WriteFloatText, MatchesPrintfForLargeWholeNumbers) {
   }
 }
 
+// Every digit count, both signs and the ends of the range; a stride through
+// the rest.
+TEST(WriteIntegerText, MatchesPrintf) {
+  auto check = [](int32_t value) {
+    char text[kIntegerTextBytes];
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%i", value);
+    ASSERT_EQ(std::string(text, WriteIntegerText(value, text)), printed);
+  };
+  for (int64_t power = 1; power <= INT32_MAX; power *= 10) {
+    for (int64_t near : {power - 1, power, power + 1}) {
+      check(static_cast<int32_t>(near));
+      check(static_cast<int32_t>(-near));
+    }
+  }
+  for (int32_t value : {INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX - 1}) check(value);
+  for (int64_t value = INT32_MIN; value <= INT32_MAX; value += 104729) check(static_cast<int32_t>(value));
+}
+
 }  // namespace

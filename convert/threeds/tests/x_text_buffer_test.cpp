@@ -215,6 +215,45 @@ TEST(XTextBuffer, TextBeyondCapacityIsDroppedAndReported) {
   EXPECT_EQ(std::string(buffer->GetXText()).size(), buffer->GetXTextLength());
 }
 
+// Near the end of the capacity a list keeps every piece that fits and
+// drops the rest whole, as far from it, whatever room is left.
+TEST(XTextBuffer, ListsNearTheCapacityKeepWholePieces) {
+  D3DVECTOR vectors[2] = {{1, -2.5f, 3}, {-1e30f, 0, 7}};
+  MeshFace faces[2] = {{{0, 1, 2}}, {{INT32_MIN, INT32_MAX, 5}}};
+  auto writeLists = [&](XTextBuffer& buffer) {
+    MappingCoord coords[2] = {{0.25f, 0.75f}, {1, -0.5f}};
+    char name[] = "M";
+    buffer.WriteVectorList(2, vectors);
+    buffer.WriteFaceList(2, faces);
+    buffer.WriteMeshMaterialList(1, 2, 0, name);
+    buffer.WriteTextureCoords(2, coords);
+  };
+  auto whole = EnabledBuffer();
+  const size_t start = whole->GetXTextLength();
+  writeLists(*whole);
+  const std::string full(whole->GetXText() + start, whole->GetXTextLength() - start);
+  ASSERT_FALSE(whole->Overflowed());
+
+  const std::string filler(1 << 20, 'x');
+  for (size_t room : {size_t{0}, size_t{1}, size_t{9}, size_t{30}, size_t{100}, size_t{149}, size_t{150},
+                      full.size() - 1, full.size(), full.size() + 200}) {
+    auto buffer = EnabledBuffer();
+    const size_t filled = kXTextCapacity - 1 - room;
+    while (buffer->GetXTextLength() + filler.size() <= filled) buffer->AppendXText(filler.c_str());
+    buffer->AppendXText(filler.substr(0, filled - buffer->GetXTextLength()).c_str());
+    ASSERT_EQ(buffer->GetXTextLength(), filled);
+    writeLists(*buffer);
+    const std::string written(buffer->GetXText() + filled, buffer->GetXTextLength() - filled);
+    EXPECT_EQ(buffer->Overflowed(), full.size() > room) << room << " bytes of room";
+    EXPECT_LE(written.size(), room);
+    EXPECT_EQ(full.compare(0, written.size(), written), 0) << room << " bytes of room";
+    if (!buffer->Overflowed()) {
+      EXPECT_EQ(written, full);
+    }
+    EXPECT_EQ(buffer->GetXText()[buffer->GetXTextLength()], '\0');
+  }
+}
+
 TEST(TextureFileName, KeepsOnlyTheLastPathComponent) {
   struct Case {
     const char* in;
