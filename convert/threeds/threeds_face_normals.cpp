@@ -4,8 +4,8 @@
 
 void ComputeFaceNormals(MeshState& mesh) {
   if (mesh.faceCount <= 0) return;
-  mesh.normals = static_cast<D3DVECTOR*>(AllocateMeshArray(mesh.faceCount * 3, sizeof(D3DVECTOR)));
-  mesh.normalIndices = static_cast<MeshFace*>(AllocateMeshArray(mesh.faceCount, sizeof(MeshFace)));
+  mesh.normals = static_cast<D3DVECTOR*>(AllocateFilledMeshArray(mesh.faceCount * 3, sizeof(D3DVECTOR)));
+  mesh.normalIndices = static_cast<MeshFace*>(AllocateFilledMeshArray(mesh.faceCount, sizeof(MeshFace)));
   if (mesh.normals == nullptr || mesh.normalIndices == nullptr) return;
   mesh.normalCount = 0;
   const float unitDiagonal = 1.0f / std::sqrt(3.0f);

@@ -1,5 +1,6 @@
 #include "threeds_mesh_state.h"
 
+#include <platform_pages.h>
 #include <windows.h>
 
 #include "threeds_matrix.h"
@@ -7,6 +8,8 @@
 namespace {
 MeshState mesh;
 D3DXMATRIX meshMatrix;
+// Smaller arrays mostly lie in pages the heap already holds.
+constexpr size_t kPreparedBytes = 65536;
 
 template <typename T>
 void FreeArray(T*& array) {
@@ -34,6 +37,14 @@ void ReleaseMeshState() { ReleaseMesh(mesh); }
 void* AllocateMeshArray(int32_t count, size_t elementBytes) {
   if (count <= 0) return nullptr;
   return GlobalAlloc(GPTR, static_cast<size_t>(count) * elementBytes);
+}
+
+void* AllocateFilledMeshArray(int32_t count, size_t elementBytes) {
+  if (count <= 0) return nullptr;
+  const size_t bytes = static_cast<size_t>(count) * elementBytes;
+  void* array = GlobalAlloc(GMEM_FIXED, bytes);
+  if (array != nullptr && bytes >= kPreparedBytes) platform::PreparePagesForWriting(array, bytes);
+  return array;
 }
 
 void DropFacesOutsideVertices() {

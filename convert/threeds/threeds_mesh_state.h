@@ -36,6 +36,8 @@ void ReleaseMeshState();
 void ReleaseMesh(MeshState& mesh);
 // Fixed global memory for count elements of elementBytes; null for count 0.
 void* AllocateMeshArray(int32_t count, size_t elementBytes);
+// The same for an array its caller writes whole: not cleared first.
+void* AllocateFilledMeshArray(int32_t count, size_t elementBytes);
 
 // Drops faces that name a vertex the mesh does not have, so that nothing is
 // computed or written from vertices that do not exist.

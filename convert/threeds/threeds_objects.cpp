@@ -170,7 +170,7 @@ void WriteMeshBody(MeshState& mesh, const char* meshName, const char* materialNa
 bool ExtractFaceGroup(const MeshState& mesh, const std::vector<int32_t>& faces, std::vector<int32_t>& newIndex,
                       MeshState& part) {
   part.faceCount = static_cast<int32_t>(faces.size());
-  part.faces = static_cast<MeshFace*>(AllocateMeshArray(part.faceCount, sizeof(MeshFace)));
+  part.faces = static_cast<MeshFace*>(AllocateFilledMeshArray(part.faceCount, sizeof(MeshFace)));
   std::vector<int32_t> used;
   for (size_t f = 0; f < faces.size(); ++f) {
     const MeshFace& face = mesh.faces[faces[f]];
@@ -186,13 +186,13 @@ bool ExtractFaceGroup(const MeshState& mesh, const std::vector<int32_t>& faces, 
   // The next group starts from no numbers.
   for (int32_t vertex : used) newIndex[static_cast<size_t>(vertex)] = -1;
   part.vertexCount = static_cast<int32_t>(used.size());
-  part.vertices = static_cast<D3DVECTOR*>(AllocateMeshArray(part.vertexCount, sizeof(D3DVECTOR)));
+  part.vertices = static_cast<D3DVECTOR*>(AllocateFilledMeshArray(part.vertexCount, sizeof(D3DVECTOR)));
   if (part.faces == nullptr || part.vertices == nullptr) return false;
   for (size_t v = 0; v < used.size(); ++v) part.vertices[v] = mesh.vertices[used[v]];
   if (mesh.normalCount > 0) {
     part.normalCount = part.faceCount * 3;
-    part.normals = static_cast<D3DVECTOR*>(AllocateMeshArray(part.normalCount, sizeof(D3DVECTOR)));
-    part.normalIndices = static_cast<MeshFace*>(AllocateMeshArray(part.faceCount, sizeof(MeshFace)));
+    part.normals = static_cast<D3DVECTOR*>(AllocateFilledMeshArray(part.normalCount, sizeof(D3DVECTOR)));
+    part.normalIndices = static_cast<MeshFace*>(AllocateFilledMeshArray(part.faceCount, sizeof(MeshFace)));
     if (part.normals == nullptr || part.normalIndices == nullptr) return false;
     for (size_t f = 0; f < faces.size(); ++f) {
       for (int j = 0; j < 3; ++j) {
@@ -204,7 +204,7 @@ bool ExtractFaceGroup(const MeshState& mesh, const std::vector<int32_t>& faces, 
   }
   if (mesh.mappingCount > 0) {
     part.mappingCount = part.vertexCount;
-    part.mapping = static_cast<MappingCoord*>(AllocateMeshArray(part.mappingCount, sizeof(MappingCoord)));
+    part.mapping = static_cast<MappingCoord*>(AllocateFilledMeshArray(part.mappingCount, sizeof(MappingCoord)));
     if (part.mapping == nullptr) return false;
     for (size_t v = 0; v < used.size(); ++v) {
       part.mapping[v] = used[v] < mesh.mappingCount ? mesh.mapping[used[v]] : MappingCoord{0, 0};
@@ -361,7 +361,7 @@ uint32_t ReadVertexList() {
   std::printf("      Found (%d) number of vertices\n", static_cast<int>(count));
   if (mesh.vertices != nullptr) GlobalFree(mesh.vertices);
   mesh.vertexCount = CountWithin(count, kVertexBytes);
-  mesh.vertices = static_cast<D3DVECTOR*>(AllocateMeshArray(mesh.vertexCount, sizeof(D3DVECTOR)));
+  mesh.vertices = static_cast<D3DVECTOR*>(AllocateFilledMeshArray(mesh.vertexCount, sizeof(D3DVECTOR)));
   if (mesh.vertices == nullptr) mesh.vertexCount = 0;
   for (int32_t i = 0; i < mesh.vertexCount; ++i) {
     float x = Read3dsFloat();
@@ -378,7 +378,7 @@ uint32_t ReadFaceList() {
   uint16_t count = Read3dsWord();
   if (mesh.faces != nullptr) GlobalFree(mesh.faces);
   mesh.faceCount = CountWithin(count, kFaceBytes);
-  mesh.faces = static_cast<MeshFace*>(AllocateMeshArray(mesh.faceCount, sizeof(MeshFace)));
+  mesh.faces = static_cast<MeshFace*>(AllocateFilledMeshArray(mesh.faceCount, sizeof(MeshFace)));
   if (mesh.faces == nullptr) mesh.faceCount = 0;
   for (int32_t i = 0; i < mesh.faceCount; ++i) {
     int32_t a = Read3dsWord();
@@ -389,7 +389,7 @@ uint32_t ReadFaceList() {
   }
   if (mesh.faceGroups != nullptr) GlobalFree(mesh.faceGroups);
   mesh.faceGroupNames.clear();
-  mesh.faceGroups = static_cast<int32_t*>(AllocateMeshArray(mesh.faceCount, sizeof(int32_t)));
+  mesh.faceGroups = static_cast<int32_t*>(AllocateFilledMeshArray(mesh.faceCount, sizeof(int32_t)));
   for (int32_t i = 0; mesh.faceGroups != nullptr && i < mesh.faceCount; ++i) mesh.faceGroups[i] = kNoFaceGroup;
   std::map<std::string, int32_t> groupByName;
   RunChunkLoop(ChunkLoopKind::kSkip, chunk, [&](uint16_t id) -> int64_t {
@@ -414,7 +414,7 @@ uint32_t ReadMappingCoords() {
   uint16_t count = Read3dsWord();
   if (mesh.mapping != nullptr) GlobalFree(mesh.mapping);
   mesh.mappingCount = CountWithin(count, kMappingBytes);
-  mesh.mapping = static_cast<MappingCoord*>(AllocateMeshArray(mesh.mappingCount, sizeof(MappingCoord)));
+  mesh.mapping = static_cast<MappingCoord*>(AllocateFilledMeshArray(mesh.mappingCount, sizeof(MappingCoord)));
   if (mesh.mapping == nullptr) mesh.mappingCount = 0;
   for (int32_t i = 0; i < mesh.mappingCount; ++i) {
     float u = Read3dsFloat();
