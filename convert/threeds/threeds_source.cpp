@@ -79,13 +79,26 @@ int Read3dsByte() {
   return source.bytes[at];
 }
 
+// Words and dwords wholly before the limit are read in one step; the others
+// byte by byte, end-of-file bytes included.
 uint16_t Read3dsWord() {
+  if (source.position + 2 <= source.limit) {
+    const unsigned char* at = source.bytes.get() + source.position;
+    source.position += 2;
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+  }
   unsigned low = static_cast<unsigned>(Read3dsByte()) & 0xFFu;
   unsigned high = static_cast<unsigned>(Read3dsByte()) & 0xFFu;
   return static_cast<uint16_t>(low | (high << 8));
 }
 
 uint32_t Read3dsDword() {
+  if (source.position + 4 <= source.limit) {
+    const unsigned char* at = source.bytes.get() + source.position;
+    source.position += 4;
+    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+  }
   uint32_t low = Read3dsWord();
   uint32_t high = Read3dsWord();
   return low | (high << 16);

@@ -13,23 +13,27 @@ constexpr char kDigitPairs[] =
     "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
     "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
 
+// The digits are counted first and written from the last pair back, in
+// place.
 char* WriteDigits(uint64_t value, char* out) {
-  char digits[20];
-  int count = 0;
+  int count = 1;
+  for (uint64_t rest = value; rest >= 10 && count < 20; rest /= 10) ++count;
+  char* const end = out + count;
+  char* at = end;
   while (value >= 100) {
     const uint64_t pair = value % 100;
     value /= 100;
-    digits[count++] = kDigitPairs[2 * pair + 1];
-    digits[count++] = kDigitPairs[2 * pair];
+    at -= 2;
+    at[0] = kDigitPairs[2 * pair];
+    at[1] = kDigitPairs[2 * pair + 1];
   }
   if (value >= 10) {
-    digits[count++] = kDigitPairs[2 * value + 1];
-    digits[count++] = kDigitPairs[2 * value];
+    at[-2] = kDigitPairs[2 * value];
+    at[-1] = kDigitPairs[2 * value + 1];
   } else {
-    digits[count++] = static_cast<char>('0' + value);
+    at[-1] = static_cast<char>('0' + value);
   }
-  while (count > 0) *out++ = digits[--count];
-  return out;
+  return end;
 }
 
 // value * 10^6 rounded half to even, as an integer, for the floats where
