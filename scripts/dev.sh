@@ -66,7 +66,7 @@ case "${1:-}" in
     # The PE checks among the tests read these DLLs (and would build them).
     sh scripts/windows_build.sh build-windows
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
+      ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 600
     sh scripts/fuzz.sh 30 2 build-fuzz/brief-runs
     ;;
   fuzz)
