@@ -46,11 +46,15 @@ void CountObjectMade() { ++g_liveObjects; }
 void CountObjectGone() { --g_liveObjects; }
 
 bool CopyDeclaration(const D3DVERTEXELEMENT9* elements, std::vector<D3DVERTEXELEMENT9>* out) {
-  out->clear();
+  // Copied in one step: element by element the vector grew three times for
+  // the few elements of every mesh.
   for (size_t i = 0; i < MAX_FVF_DECL_SIZE; ++i) {
-    out->push_back(elements[i]);
-    if (elements[i].Stream == 0xFF) return true;
+    if (elements[i].Stream == 0xFF) {
+      out->assign(elements, elements + i + 1);
+      return true;
+    }
   }
+  out->assign(elements, elements + MAX_FVF_DECL_SIZE);
   return false;
 }
 

@@ -120,11 +120,41 @@ void ReadBackDeviceMesh(KvxMesh* mesh, ID3DXMesh* deviceMesh) {
   }
 }
 
+namespace {
+
+// The device mesh made from this mesh comes back at the mesh's own FVF and
+// sizes: its arrays, which were copied in whole, take the copies back
+// without being made again.
+bool ReadBackInPlace(KvxMesh* mesh, ID3DXMesh* deviceMesh) {
+  const uint32_t fvf = deviceMesh->GetFVF();
+  if (fvf == 0 || fvf != mesh->fvf || !mesh->vertices || !mesh->indices || mesh->vertexCount < 0) return false;
+  if (deviceMesh->GetNumVertices() != static_cast<uint32_t>(mesh->vertexCount) ||
+      deviceMesh->GetNumFaces() * 3 != mesh->indexCount) {
+    return false;
+  }
+  VertexLayout table;
+  GetFvfLayout(fvf, table);
+  if (table[layout::kBytesPerVertex] != mesh->vertexSize) return false;
+  IDirect3DIndexBuffer9* indexBuffer = nullptr;
+  IDirect3DVertexBuffer9* vertexBuffer = nullptr;
+  if (SUCCEEDED(deviceMesh->GetIndexBuffer(&indexBuffer))) {
+    CopyIndicesFromBuffer(mesh, indexBuffer);
+    indexBuffer->Release();
+  }
+  if (SUCCEEDED(deviceMesh->GetVertexBuffer(&vertexBuffer))) {
+    CopyVerticesFromBuffer(mesh, vertexBuffer);
+    vertexBuffer->Release();
+  }
+  return true;
+}
+
+}  // namespace
+
 void ComputeMeshNormals(KvxMesh* mesh) {
   ID3DXMesh* deviceMesh = CreateDeviceMesh(mesh);
   if (!deviceMesh) return;
   D3DXComputeNormals(deviceMesh, nullptr);
-  ReadBackDeviceMesh(mesh, deviceMesh);
+  if (!ReadBackInPlace(mesh, deviceMesh)) ReadBackDeviceMesh(mesh, deviceMesh);
   deviceMesh->Release();
 }
 
