@@ -12,12 +12,15 @@ D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out) {
 
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b) {
   D3DXMATRIX product;  // out may alias a or b
+  // A row's four sums are built side by side, each from 0 in the order of
+  // k, so that the compiler can add the columns together.
   for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a->m[r][k] * b->m[k][c];
-      product.m[r][c] = sum;
+    float sum[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+      const float factor = a->m[r][k];
+      for (int c = 0; c < 4; ++c) sum[c] += factor * b->m[k][c];
     }
+    for (int c = 0; c < 4; ++c) product.m[r][c] = sum[c];
   }
   *out = product;
   return out;

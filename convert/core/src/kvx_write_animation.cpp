@@ -1,4 +1,6 @@
 // Animation-set and animation streams of the KVX writer.
+#include <cstdint>
+
 #include <convert/kvx_format.h>
 #include <convert/kvx_writer.h>
 
@@ -45,12 +47,23 @@ bool WriteBoneMatrixBlocks(const KvxAnimation* animation, KvxCursor cursor, uint
 bool WriteBoneMatrices(const KvxAnimation* animation, KvxCursor cursor, uint32_t& counter) {
   if (!animation || !HasBoneMatrixFrames(animation)) return true;
   if (!animation->frameMatrices) return false;
-  for (int32_t f = 0; f < animation->frameCount; ++f) {
-    const D3DMATRIX* frame = animation->frameMatrices[f];
-    if (!frame) return false;
-    // A frame's matrices lie side by side: one copy for all of them.
-    const uint64_t bytes = static_cast<uint64_t>(animation->matricesPerFrame) * sizeof(D3DMATRIX);
-    if (bytes > UINT32_MAX || !WriteBytes(frame, static_cast<uint32_t>(bytes), cursor, counter)) return false;
+  const size_t perFrame = static_cast<size_t>(animation->matricesPerFrame);
+  if (static_cast<uint64_t>(perFrame) * sizeof(D3DMATRIX) > UINT32_MAX) return false;
+  // A frame's matrices lie side by side, and frames that follow each other
+  // in memory are copied as one run.
+  for (int32_t f = 0; f < animation->frameCount;) {
+    const D3DMATRIX* first = animation->frameMatrices[f];
+    if (!first) return false;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(first);
+    const uintptr_t frameBytes = perFrame * sizeof(D3DMATRIX);
+    int32_t end = f + 1;
+    while (end < animation->frameCount &&
+           reinterpret_cast<uintptr_t>(animation->frameMatrices[end]) == start + (end - f) * frameBytes) {
+      ++end;
+    }
+    const uint64_t bytes = static_cast<uint64_t>(end - f) * perFrame * sizeof(D3DMATRIX);
+    if (bytes > UINT32_MAX || !WriteBytes(first, static_cast<uint32_t>(bytes), cursor, counter)) return false;
+    f = end;
   }
   return true;
 }
