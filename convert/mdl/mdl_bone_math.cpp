@@ -1,7 +1,6 @@
 #include "mdl_bone_math.h"
 
 #include <cmath>
-#include <numbers>
 
 MdlQuaternion EulerToQuaternion(const float angles[3]) {
   float half[3] = {angles[0] * 0.5f, angles[1] * 0.5f, angles[2] * 0.5f};
@@ -53,58 +52,5 @@ MdlBlend PrepareBlend(MdlQuaternion p, MdlQuaternion q) {
   return blend;
 }
 
-MdlQuaternion BlendAt(const MdlBlend& blend, float t) {
-  const float* pv = blend.p;
-  const float* qv = blend.q;
-  float result[4];
-  if (blend.kind != 2) {
-    double wp, wq;
-    if (blend.kind == 0) {
-      wp = std::sin((1.0 - t) * blend.omega) / blend.sinOmega;
-      wq = std::sin(t * blend.omega) / blend.sinOmega;
-    } else {
-      wp = 1.0 - t;
-      wq = t;
-    }
-    for (int i = 0; i < 4; ++i) {
-      result[i] = static_cast<float>(wp * pv[i] + wq * qv[i]);
-    }
-  } else {
-    // Opposite rotations: blend towards a quaternion perpendicular to p.
-    const float perpendicular[4] = {-pv[1], pv[0], -pv[3], pv[2]};
-    double wp = std::sin((1.0 - t) * (std::numbers::pi / 2));
-    double wq = std::sin(t * (std::numbers::pi / 2));
-    for (int i = 0; i < 3; ++i) {
-      result[i] = static_cast<float>(wp * pv[i] + wq * perpendicular[i]);
-    }
-    result[3] = perpendicular[3];
-  }
-  return MdlQuaternion{result[0], result[1], result[2], result[3]};
-}
-
 MdlQuaternion BlendQuaternions(MdlQuaternion p, MdlQuaternion q, float t) { return BlendAt(PrepareBlend(p, q), t); }
 
-MdlRotation3 QuaternionToBoneMatrix(const MdlQuaternion& q) {
-  MdlRotation3 r;
-  r.m[0][0] = 1.0f - 2.0f * q.y * q.y - 2.0f * q.z * q.z;
-  r.m[0][1] = 2.0f * q.x * q.y - 2.0f * q.w * q.z;
-  r.m[0][2] = 2.0f * q.x * q.z + 2.0f * q.w * q.y;
-  r.m[1][0] = 2.0f * q.x * q.y + 2.0f * q.w * q.z;
-  r.m[1][1] = 1.0f - 2.0f * q.x * q.x - 2.0f * q.z * q.z;
-  r.m[1][2] = 2.0f * q.y * q.z - 2.0f * q.w * q.x;
-  r.m[2][0] = 2.0f * q.x * q.z - 2.0f * q.w * q.y;
-  r.m[2][1] = 2.0f * q.y * q.z + 2.0f * q.w * q.x;
-  r.m[2][2] = 1.0f - 2.0f * q.x * q.x - 2.0f * q.y * q.y;
-  return r;
-}
-
-MdlBoneTransform MultiplyBoneTransforms(const MdlBoneTransform& a, const MdlBoneTransform& b) {
-  MdlBoneTransform c;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 4; ++j) {
-      c.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
-    }
-    c.m[i][3] += a.m[i][3];
-  }
-  return c;
-}

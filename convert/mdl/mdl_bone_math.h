@@ -2,6 +2,9 @@
 // precision as the model's values are stored.
 #pragma once
 
+#include <cmath>
+#include <numbers>
+
 struct MdlQuaternion {
   float x = 0, y = 0, z = 0, w = 1;
 };
@@ -30,6 +33,58 @@ struct MdlBlend {
   double sinOmega = 1;
 };
 MdlBlend PrepareBlend(MdlQuaternion p, MdlQuaternion q);
-MdlQuaternion BlendAt(const MdlBlend& blend, float t);
-MdlRotation3 QuaternionToBoneMatrix(const MdlQuaternion& q);
-MdlBoneTransform MultiplyBoneTransforms(const MdlBoneTransform& a, const MdlBoneTransform& b);
+
+// Inline: the sampling calls them once per bone and sample.
+inline MdlQuaternion BlendAt(const MdlBlend& blend, float t) {
+  const float* pv = blend.p;
+  const float* qv = blend.q;
+  float result[4];
+  if (blend.kind != 2) {
+    double wp, wq;
+    if (blend.kind == 0) {
+      wp = std::sin((1.0 - t) * blend.omega) / blend.sinOmega;
+      wq = std::sin(t * blend.omega) / blend.sinOmega;
+    } else {
+      wp = 1.0 - t;
+      wq = t;
+    }
+    for (int i = 0; i < 4; ++i) {
+      result[i] = static_cast<float>(wp * pv[i] + wq * qv[i]);
+    }
+  } else {
+    // Opposite rotations: blend towards a quaternion perpendicular to p.
+    const float perpendicular[4] = {-pv[1], pv[0], -pv[3], pv[2]};
+    double wp = std::sin((1.0 - t) * (std::numbers::pi / 2));
+    double wq = std::sin(t * (std::numbers::pi / 2));
+    for (int i = 0; i < 3; ++i) {
+      result[i] = static_cast<float>(wp * pv[i] + wq * perpendicular[i]);
+    }
+    result[3] = perpendicular[3];
+  }
+  return MdlQuaternion{result[0], result[1], result[2], result[3]};
+}
+
+inline MdlRotation3 QuaternionToBoneMatrix(const MdlQuaternion& q) {
+  MdlRotation3 r;
+  r.m[0][0] = 1.0f - 2.0f * q.y * q.y - 2.0f * q.z * q.z;
+  r.m[0][1] = 2.0f * q.x * q.y - 2.0f * q.w * q.z;
+  r.m[0][2] = 2.0f * q.x * q.z + 2.0f * q.w * q.y;
+  r.m[1][0] = 2.0f * q.x * q.y + 2.0f * q.w * q.z;
+  r.m[1][1] = 1.0f - 2.0f * q.x * q.x - 2.0f * q.z * q.z;
+  r.m[1][2] = 2.0f * q.y * q.z - 2.0f * q.w * q.x;
+  r.m[2][0] = 2.0f * q.x * q.z - 2.0f * q.w * q.y;
+  r.m[2][1] = 2.0f * q.y * q.z + 2.0f * q.w * q.x;
+  r.m[2][2] = 1.0f - 2.0f * q.x * q.x - 2.0f * q.y * q.y;
+  return r;
+}
+
+inline MdlBoneTransform MultiplyBoneTransforms(const MdlBoneTransform& a, const MdlBoneTransform& b) {
+  MdlBoneTransform c;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      c.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
+    }
+    c.m[i][3] += a.m[i][3];
+  }
+  return c;
+}

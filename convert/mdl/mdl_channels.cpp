@@ -95,23 +95,6 @@ MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bo
   return span;
 }
 
-MdlQuaternion BoneRotationAt(const MdlBoneSpan& span, float s) {
-  return span.rotationBlends ? BlendAt(span.rotation, s) : span.held;
-}
-
-void BonePositionAt(const MdlBoneSpan& span, float s, const MdlBoneRecord& bone, float position[3]) {
-  for (int j = 0; j < 3; ++j) {
-    position[j] = bone.value[j];
-    if (!span.positionDecoded[j]) continue;
-    const MdlChannelValues& raw = span.position[j];
-    if (raw.positionBlends) {
-      position[j] += (raw.first * (1.0f - s) + raw.second * s) * bone.scale[j];
-    } else {
-      position[j] += raw.first * bone.scale[j];
-    }
-  }
-}
-
 MdlQuaternion SampleBoneRotation(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
                                  int64_t animationRecord) {
   return BoneRotationAt(PrepareBoneSpan(file, f, bone, animationRecord), s);
