@@ -119,7 +119,8 @@ bool BuildStripMesh(KvxFrame* frame, int stripNumber) {
   mesh->renderBytes[2] = 0;
   if (!mesh->vertices) return false;
 
-  GetVertexLayout(mesh, layout);
+  // An FVF layout depends on the code alone: read again only if it changed.
+  if (mesh->fvf != mdl::kStripFvf) GetVertexLayout(mesh, layout);
   for (int32_t v = 0; v < mesh->vertexCount; ++v) {
     for (size_t entry : {layout::kNormalX, layout::kNormalY, layout::kNormalZ}) {
       SetComponent(mesh, layout, v, entry, 1.0f - Component(mesh, layout, v, entry));
