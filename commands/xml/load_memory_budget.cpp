@@ -29,7 +29,15 @@ void* LoadMemoryBudget::allocate(XMLSize_t size) {
     exceeded = true;
     throw OutOfMemoryException();
   }
-  void* block = ::operator new(size, std::nothrow);
+  void* block = nullptr;
+  for (size_t i = 0; i < spareCount; ++i) {
+    if (spares[i].size == size) {
+      block = spares[i].block;
+      spares[i] = spares[--spareCount];
+      break;
+    }
+  }
+  if (!block) block = ::operator new(size, std::nothrow);
   if (!block) throw OutOfMemoryException();
   try {
     sizes.emplace(block, size);
@@ -45,12 +53,18 @@ void LoadMemoryBudget::deallocate(void* p) {
   if (!p) return;
   auto found = sizes.find(p);
   if (found != sizes.end()) {
-    held -= found->second;
+    const uint64_t size = found->second;
+    held -= size;
     sizes.erase(found);
+    if (size >= kSpareMinBytes && size <= kSpareMaxBytes && spareCount < kSpareBlocks) {
+      spares[spareCount++] = Spare{p, size};
+      return;
+    }
   }
   ::operator delete(p);
 }
 
 LoadMemoryBudget::~LoadMemoryBudget() {
   for (const auto& [block, size] : sizes) ::operator delete(block);
+  for (size_t i = 0; i < spareCount; ++i) ::operator delete(spares[i].block);
 }

@@ -44,6 +44,19 @@ class LoadMemoryBudget : public xercesc::MemoryManager {
   // The size of every block held, beside the blocks so that each is exactly
   // what the system allocator gave.
   std::unordered_map<void*, uint64_t> sizes;
+  // Every entity reference makes and drops a scanner reader, a block of one
+  // large size each time: a few dropped blocks of that range wait for the
+  // next request of their size instead of going back to the system. They
+  // count as given back.
+  static constexpr uint64_t kSpareMinBytes = uint64_t{64} << 10;
+  static constexpr uint64_t kSpareMaxBytes = uint64_t{1} << 20;
+  static constexpr size_t kSpareBlocks = 4;
+  struct Spare {
+    void* block;
+    uint64_t size;
+  };
+  Spare spares[kSpareBlocks] = {};
+  size_t spareCount = 0;
   uint64_t limit = 0;
   uint64_t held = 0;
   bool armed = false;

@@ -178,6 +178,32 @@ TEST(LoadMemoryBudgetTest, RefusesPastTheLimitOnceAndCountsWhatIsHeld) {
   static_cast<char*>(budget.allocate(100))[99] = 1;
 }
 
+// Entity references make and drop scanner readers of one large size: a
+// dropped block of that range serves the next request of its size, counts
+// as given back, and the budget still refuses past its limit.
+TEST(LoadMemoryBudgetTest, ReusesDroppedLargeBlocksOfTheSameSize) {
+  const size_t large = 160 << 10;
+  LoadMemoryBudget budget;
+  budget.Arm(uint64_t{1} << 30);
+  void* first = budget.allocate(large);
+  budget.deallocate(first);
+  EXPECT_EQ(budget.Held(), 0u);
+  void* again = budget.allocate(large);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(budget.Held(), large);
+  void* other = budget.allocate(large + 16);  // another size: a block of its own
+  EXPECT_NE(other, first);
+  static_cast<char*>(other)[large + 15] = 1;
+  budget.deallocate(again);
+  budget.deallocate(other);
+  EXPECT_EQ(budget.Held(), 0u);
+  // A spare never lets a request past the limit.
+  budget.Arm(large);
+  EXPECT_THROW(budget.allocate(large + 16), xercesc::OutOfMemoryException);
+  // A block kept at the budget's end is freed with it (the sanitizer build's
+  // leak check would report it otherwise).
+}
+
 TEST(ChunkedArrayTest, KeepsEveryElementInPlaceAsItGrows) {
   ChunkedArray<int> values;
   std::vector<const int*> addresses;
