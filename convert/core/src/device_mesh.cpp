@@ -95,6 +95,24 @@ ID3DXMesh* CreateDeviceMesh(KvxMesh* mesh) {
   return deviceMesh;
 }
 
+namespace {
+
+// The device mesh's indices and vertices into the mesh's arrays.
+void CopyBuffersBack(KvxMesh* mesh, ID3DXMesh* deviceMesh) {
+  IDirect3DIndexBuffer9* indexBuffer = nullptr;
+  IDirect3DVertexBuffer9* vertexBuffer = nullptr;
+  if (SUCCEEDED(deviceMesh->GetIndexBuffer(&indexBuffer))) {
+    CopyIndicesFromBuffer(mesh, indexBuffer);
+    indexBuffer->Release();
+  }
+  if (SUCCEEDED(deviceMesh->GetVertexBuffer(&vertexBuffer))) {
+    CopyVerticesFromBuffer(mesh, vertexBuffer);
+    vertexBuffer->Release();
+  }
+}
+
+}  // namespace
+
 void ReadBackDeviceMesh(KvxMesh* mesh, ID3DXMesh* deviceMesh) {
   if (!mesh || !deviceMesh) return;
   uint32_t vertices = deviceMesh->GetNumVertices();
@@ -108,16 +126,7 @@ void ReadBackDeviceMesh(KvxMesh* mesh, ID3DXMesh* deviceMesh) {
               SetMeshDeclaration(mesh, declaration, deviceMesh->GetNumBytesPerVertex(), vertices, indices);
   }
   if (!laidOut) return;
-  IDirect3DIndexBuffer9* indexBuffer = nullptr;
-  IDirect3DVertexBuffer9* vertexBuffer = nullptr;
-  if (SUCCEEDED(deviceMesh->GetIndexBuffer(&indexBuffer))) {
-    CopyIndicesFromBuffer(mesh, indexBuffer);
-    indexBuffer->Release();
-  }
-  if (SUCCEEDED(deviceMesh->GetVertexBuffer(&vertexBuffer))) {
-    CopyVerticesFromBuffer(mesh, vertexBuffer);
-    vertexBuffer->Release();
-  }
+  CopyBuffersBack(mesh, deviceMesh);
 }
 
 namespace {
@@ -135,16 +144,7 @@ bool ReadBackInPlace(KvxMesh* mesh, ID3DXMesh* deviceMesh) {
   VertexLayout table;
   GetFvfLayout(fvf, table);
   if (table[layout::kBytesPerVertex] != mesh->vertexSize) return false;
-  IDirect3DIndexBuffer9* indexBuffer = nullptr;
-  IDirect3DVertexBuffer9* vertexBuffer = nullptr;
-  if (SUCCEEDED(deviceMesh->GetIndexBuffer(&indexBuffer))) {
-    CopyIndicesFromBuffer(mesh, indexBuffer);
-    indexBuffer->Release();
-  }
-  if (SUCCEEDED(deviceMesh->GetVertexBuffer(&vertexBuffer))) {
-    CopyVerticesFromBuffer(mesh, vertexBuffer);
-    vertexBuffer->Release();
-  }
+  CopyBuffersBack(mesh, deviceMesh);
   return true;
 }
 
