@@ -1,5 +1,7 @@
 #include "mdl_channels.h"
 
+#include <cstring>
+
 #include "mdl_format.h"
 
 bool ReadMdlBoneRecord(const MdlBytes& file, int64_t boneRecords, int b, MdlBoneRecord* bone) {
@@ -73,7 +75,21 @@ bool DecodeMdlChannel(const MdlBytes& file, int64_t animationRecord, int channel
   return true;
 }
 
+MdlQuaternion CachedEulerToQuaternion(const float angles[3], MdlEulerCache* cache) {
+  if (cache->held && std::memcmp(cache->angles, angles, sizeof cache->angles) == 0) return cache->quaternion;
+  std::memcpy(cache->angles, angles, sizeof cache->angles);
+  cache->quaternion = EulerToQuaternion(angles);
+  cache->held = true;
+  return cache->quaternion;
+}
+
 MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord) {
+  MdlEulerCache none;
+  return PrepareBoneSpan(file, f, bone, animationRecord, &none);
+}
+
+MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord,
+                            MdlEulerCache* cache) {
   MdlBoneSpan span;
   float a1[3], a2[3];
   for (int j = 0; j < 3; ++j) {
@@ -86,10 +102,11 @@ MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bo
     }
   }
   if (AnglesNearlyEqual(a1, a2)) {
-    span.held = EulerToQuaternion(a1);
+    span.held = CachedEulerToQuaternion(a1, cache);
   } else {
     span.rotationBlends = true;
-    span.rotation = PrepareBlend(EulerToQuaternion(a1), EulerToQuaternion(a2));
+    const MdlQuaternion start = CachedEulerToQuaternion(a1, cache);
+    span.rotation = PrepareBlend(start, CachedEulerToQuaternion(a2, cache));
   }
   for (int j = 0; j < 3; ++j) span.positionDecoded[j] = DecodeMdlChannel(file, animationRecord, j, f, &span.position[j]);
   return span;

@@ -58,6 +58,18 @@ struct MdlBoneSpan {
   MdlChannelValues position[3];
 };
 MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord);
+
+// The last rotation angles of a bone turned into a quaternion: a frame's end
+// angles are usually the next frame's start angles, bit for bit.
+struct MdlEulerCache {
+  bool held = false;
+  float angles[3] = {};
+  MdlQuaternion quaternion;
+};
+MdlQuaternion CachedEulerToQuaternion(const float angles[3], MdlEulerCache* cache);
+// PrepareBoneSpan with the cache of the same bone's previous frame.
+MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord,
+                            MdlEulerCache* cache);
 inline MdlQuaternion BoneRotationAt(const MdlBoneSpan& span, float s) {
   return span.rotationBlends ? BlendAt(span.rotation, s) : span.held;
 }

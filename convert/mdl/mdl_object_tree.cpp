@@ -5,6 +5,7 @@
 #include <convert/mesh_utilities.h>
 #include <convert/vertex_layout.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "mdl_pose.h"
 #include "mdl_reader_state.h"
 #include "mdl_sampling.h"
+#include "mdl_strip_normals.h"
 
 namespace {
 // Lent to every strip's mesh as its bones: all of them carry the same
@@ -62,6 +64,10 @@ bool BuildObjectTree() {
 
 namespace {
 
+// The strip FVF: position, normal, one two-value set, in 4-byte units.
+static_assert(offsetof(MdlStripVertex, nx) == 12 && offsetof(MdlStripVertex, u) == 24);
+static_assert(sizeof(MdlStripVertex) == mdl::kStripVertexSize);
+
 void SetComponent(KvxMesh* mesh, const VertexLayout& layout, int32_t vertex, size_t entry, float value) {
   std::memcpy(mesh->vertices + 4 * (size_t{layout[layout::kUnitsPerVertex]} * vertex + layout[entry]), &value,
               sizeof value);
@@ -91,39 +97,44 @@ bool BuildStripMesh(KvxFrame* frame, int stripNumber) {
   mesh->vertexSize = mdl::kStripVertexSize;
   mesh->primitiveType = static_cast<uint32_t>(strip.primitiveType);
   if (!SetMeshFvf(mesh, mdl::kStripFvf, static_cast<uint32_t>(n), 0)) return false;
-  VertexLayout layout;
-  GetVertexLayout(mesh, layout);
 
   // The bone records made for all meshes (BuildObjectTree).
   mesh->boneCount = gMeshBones ? static_cast<uint32_t>(MdlPosedBoneCount(MdlFile())) : 0;
   mesh->bones = gMeshBones.get();
 
-  for (int32_t v = 0; v < n; ++v) {
-    const MdlStripVertex& source = strip.vertices[v];
-    SetComponent(mesh, layout, v, layout::kPositionX, source.x);
-    SetComponent(mesh, layout, v, layout::kPositionY, source.y);
-    SetComponent(mesh, layout, v, layout::kPositionZ, source.z);
-    SetComponent(mesh, layout, v, layout::kNormalX, 0);
-    SetComponent(mesh, layout, v, layout::kNormalY, 0);
-    SetComponent(mesh, layout, v, layout::kNormalZ, 0);
-    SetComponent(mesh, layout, v, layout::TexCoord(0, 0), source.u);
-    SetComponent(mesh, layout, v, layout::TexCoord(0, 1), source.v);
-  }
+  // A strip vertex is laid out as the strip FVF lays out a vertex, its
+  // normal still 0.
+  if (n > 0) std::memcpy(mesh->vertices, strip.vertices.data(), static_cast<size_t>(n) * sizeof(MdlStripVertex));
 
   // The normals are computed on a triangle list; the strip comes back after.
-  EnsureMeshNormals(mesh);
-  delete[] mesh->indices;
-  mesh->indices = nullptr;
-  mesh->indexCount = 0;
+  if (!ComputeStripNormals(mesh)) {
+    EnsureMeshNormals(mesh);
+    delete[] mesh->indices;
+    mesh->indices = nullptr;
+    mesh->indexCount = 0;
+  }
   mesh->primitiveType = static_cast<uint32_t>(strip.primitiveType);
   mesh->renderBytes[2] = 0;
   if (!mesh->vertices) return false;
 
-  // An FVF layout depends on the code alone: read again only if it changed.
-  if (mesh->fvf != mdl::kStripFvf) GetVertexLayout(mesh, layout);
-  for (int32_t v = 0; v < mesh->vertexCount; ++v) {
-    for (size_t entry : {layout::kNormalX, layout::kNormalY, layout::kNormalZ}) {
-      SetComponent(mesh, layout, v, entry, 1.0f - Component(mesh, layout, v, entry));
+  // An FVF layout depends on the code alone: the strip FVF's is the strip
+  // vertex's.
+  VertexLayout layout;
+  if (mesh->fvf == mdl::kStripFvf) {
+    unsigned char* vertices = mesh->vertices;
+    for (int32_t v = 0; v < mesh->vertexCount; ++v) {
+      float normal[3];
+      unsigned char* at = vertices + static_cast<size_t>(v) * sizeof(MdlStripVertex) + offsetof(MdlStripVertex, nx);
+      std::memcpy(normal, at, sizeof normal);
+      for (float& value : normal) value = 1.0f - value;
+      std::memcpy(at, normal, sizeof normal);
+    }
+  } else {
+    GetVertexLayout(mesh, layout);
+    for (int32_t v = 0; v < mesh->vertexCount; ++v) {
+      for (size_t entry : {layout::kNormalX, layout::kNormalY, layout::kNormalZ}) {
+        SetComponent(mesh, layout, v, entry, 1.0f - Component(mesh, layout, v, entry));
+      }
     }
   }
 

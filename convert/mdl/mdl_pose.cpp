@@ -2,6 +2,7 @@
 
 #include "mdl_channels.h"
 #include "mdl_reader_state.h"
+#include "mdl_sampling.h"
 
 namespace {
 MdlPoseState gPose;
@@ -35,32 +36,43 @@ int MdlPosedBoneCount(const MdlBytes& file) {
 namespace {
 
 // Every bone's record and span between two frames, for the samples that lie
-// between them.
+// between them. The records and where the channels lie are read with the
+// first span of a pose or sequence.
 struct PoseSpans {
   int frame = -1;  // the frame the spans start at; -1: none yet
   int boneCount = 0;
+  bool inFile = false;
+  int64_t animationRecords = 0;
   MdlBoneRecord records[mdl::kMaxBones];
   MdlBoneSpan spans[mdl::kMaxBones];
+  MdlEulerCache euler[mdl::kMaxBones];
 };
 PoseSpans gSequenceSpans;
 PoseSpans gFrameSpans;
 
-void FillSpans(const MdlBytes& file, int f, PoseSpans* spans) {
+void ReadRecords(const MdlBytes& file, PoseSpans* spans) {
   const int boneCount = MdlPosedBoneCount(file);
   const int64_t boneRecords = file.ReadOr<int32_t>(mdl::kBoneOffset, 0);
-  int64_t animationRecords = 0;
-  // Without animation records in this file every channel keeps its default.
-  const MdlBytes none;
-  const bool inFile = FindMdlAnimationRecords(file, &animationRecords) == MdlAnimationPlace::kInFile;
-  const MdlBytes& channels = inFile ? file : none;
+  spans->animationRecords = 0;
+  spans->inFile = FindMdlAnimationRecords(file, &spans->animationRecords) == MdlAnimationPlace::kInFile;
   for (int b = 0; b < boneCount; ++b) {
     MdlBoneRecord& bone = spans->records[b];
     bone = MdlBoneRecord{};
     ReadMdlBoneRecord(file, boneRecords, b, &bone);
-    const int64_t record = animationRecords + int64_t{b} * mdl::kAnimationRecordSize;
-    spans->spans[b] = PrepareBoneSpan(channels, f, bone, record);
+    spans->euler[b] = MdlEulerCache{};
   }
   spans->boneCount = boneCount;
+}
+
+void FillSpans(const MdlBytes& file, int f, PoseSpans* spans) {
+  if (spans->frame == -1) ReadRecords(file, spans);
+  // Without animation records in this file every channel keeps its default.
+  const MdlBytes none;
+  const MdlBytes& channels = spans->inFile ? file : none;
+  for (int b = 0; b < spans->boneCount; ++b) {
+    const int64_t record = spans->animationRecords + int64_t{b} * mdl::kAnimationRecordSize;
+    spans->spans[b] = PrepareBoneSpan(channels, f, spans->records[b], record, &spans->euler[b]);
+  }
   spans->frame = f;
 }
 
@@ -74,24 +86,27 @@ void SampleChannels(const MdlBytes& file, float frame, PoseSpans* spans) {
   }
 }
 
-void Compose(const PoseSpans& spans) {
-  for (int b = 0; b < spans.boneCount; ++b) {
-    MdlBoneTransform local;
-    MdlRotation3 rotation = QuaternionToBoneMatrix(gPose.rotations[b]);
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) local.m[i][j] = rotation.m[i][j];
-      local.m[i][3] = gPose.positions[b][i];
-    }
-    // Only an earlier bone is posed in this frame; any other parent number
-    // (out of range, the bone itself, a later bone) poses the bone as a root
-    // rather than reading a transform left from another frame or model.
-    const int32_t parent = spans.records[b].parent;
-    if (parent >= 0 && parent < b) {
-      gPose.transforms[b] = MultiplyBoneTransforms(gPose.transforms[parent], local);
-    } else {
-      gPose.transforms[b] = local;
-    }
+// Bone b's transform from its rotation and position and its parent's.
+inline void ComposeBone(const PoseSpans& spans, int b) {
+  MdlBoneTransform local;
+  MdlRotation3 rotation = QuaternionToBoneMatrix(gPose.rotations[b]);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) local.m[i][j] = rotation.m[i][j];
+    local.m[i][3] = gPose.positions[b][i];
   }
+  // Only an earlier bone is posed in this frame; any other parent number
+  // (out of range, the bone itself, a later bone) poses the bone as a root
+  // rather than reading a transform left from another frame or model.
+  const int32_t parent = spans.records[b].parent;
+  if (parent >= 0 && parent < b) {
+    gPose.transforms[b] = MultiplyBoneTransforms(gPose.transforms[parent], local);
+  } else {
+    gPose.transforms[b] = local;
+  }
+}
+
+void Compose(const PoseSpans& spans) {
+  for (int b = 0; b < spans.boneCount; ++b) ComposeBone(spans, b);
 }
 
 }  // namespace
@@ -115,6 +130,22 @@ bool PoseMdlSequenceSample(const MdlBytes& file, float frame) {
   SampleChannels(file, frame, &gSequenceSpans);
   Compose(gSequenceSpans);
   return true;
+}
+
+int PoseMdlSequenceSample(const MdlBytes& file, float frame, D3DMATRIX* row, int rowCapacity) {
+  PoseSpans& spans = gSequenceSpans;
+  const int f = static_cast<int>(frame);
+  const float s = frame - static_cast<float>(f);
+  if (spans.frame != f) FillSpans(file, f, &spans);
+  // One pass per bone: its parent is already posed.
+  const int stored = spans.boneCount < rowCapacity ? spans.boneCount : rowCapacity;
+  for (int b = 0; b < spans.boneCount; ++b) {
+    gPose.rotations[b] = BoneRotationAt(spans.spans[b], s);
+    BonePositionAt(spans.spans[b], s, spans.records[b], gPose.positions[b]);
+    ComposeBone(spans, b);
+    if (b < stored) row[b] = MdlBoneMatrix(gPose.transforms[b]);
+  }
+  return stored;
 }
 
 bool PoseBonesAtFrame(float frame) { return PoseMdlBones(MdlFile(), frame); }

@@ -2,6 +2,8 @@
 // sequence. The results live in fixed arrays that each pose overwrites.
 #pragma once
 
+#include <d3d9.h>
+
 #include "mdl_bone_math.h"
 #include "mdl_bytes.h"
 #include "mdl_format.h"
@@ -29,6 +31,9 @@ bool SampleBoneChannels(const MdlBytes& file, float frame);
 // the first sample of a file; the result is PoseMdlBones's.
 void BeginMdlSequencePoses();
 bool PoseMdlSequenceSample(const MdlBytes& file, float frame);
+// The same, storing the first rowCapacity bones' matrices (MdlBoneMatrix) in
+// row; returns how many it stored.
+int PoseMdlSequenceSample(const MdlBytes& file, float frame, D3DMATRIX* row, int rowCapacity);
 
 // Where the first sequence's animation records are: in this file (start
 // set), in the separate file of a sequence group other than 0 (not read:

@@ -26,15 +26,6 @@ float MdlSampleTime(int sample) {
   return t;
 }
 
-D3DMATRIX MdlBoneMatrix(const MdlBoneTransform& transform) {
-  D3DMATRIX matrix = {};
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 4; ++j) matrix.m[i][j] = transform.m[i][j];
-  }
-  matrix.m[3][3] = 1.0f;
-  return matrix;
-}
-
 D3DMATRIX* MdlSampledMatrices(int sample) { return gSampleStore + static_cast<size_t>(sample) * gSampleStride; }
 
 int SampleMdlSequence(const MdlBytes& file) {
@@ -44,9 +35,7 @@ int SampleMdlSequence(const MdlBytes& file) {
   gSampleStride = bones > 0 ? static_cast<size_t>(bones) : 0;
   BeginMdlSequencePoses();
   for (int k = 0; k < samples; ++k) {
-    PoseMdlSequenceSample(file, t);
-    D3DMATRIX* row = MdlSampledMatrices(k);
-    for (int b = 0; b < bones; ++b) row[b] = MdlBoneMatrix(MdlPose().transforms[b]);
+    PoseMdlSequenceSample(file, t, MdlSampledMatrices(k), bones);
     t = t + 0.1f;
   }
   return samples;

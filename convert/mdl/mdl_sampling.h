@@ -15,7 +15,14 @@ float MdlSampleTime(int sample);
 
 // A stored bone matrix: the 3 x 4 transform in the first twelve values, row
 // by row; the fourth row completes it as (0, 0, 0, 1).
-D3DMATRIX MdlBoneMatrix(const MdlBoneTransform& transform);
+inline D3DMATRIX MdlBoneMatrix(const MdlBoneTransform& transform) {
+  D3DMATRIX matrix = {};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 4; ++j) matrix.m[i][j] = transform.m[i][j];
+  }
+  matrix.m[3][3] = 1.0f;
+  return matrix;
+}
 
 // Sample k's matrices (bones 0 to M - 1) in the fixed sample store; the
 // current object's animation points at them.
