@@ -96,7 +96,8 @@ bool BuildStripMesh(KvxFrame* frame, int stripNumber) {
   mesh->fvf = mdl::kStripFvf;
   mesh->vertexSize = mdl::kStripVertexSize;
   mesh->primitiveType = static_cast<uint32_t>(strip.primitiveType);
-  if (!SetMeshFvf(mesh, mdl::kStripFvf, static_cast<uint32_t>(n), 0)) return false;
+  // The strip FVF's layout is known: the arrays without reading it again.
+  if (!AllocateMeshBuffers(mesh, static_cast<uint32_t>(n), 0)) return false;
 
   // The bone records made for all meshes (BuildObjectTree).
   mesh->boneCount = gMeshBones ? static_cast<uint32_t>(MdlPosedBoneCount(MdlFile())) : 0;

@@ -58,6 +58,13 @@ bool CopyDeclaration(const D3DVERTEXELEMENT9* elements, std::vector<D3DVERTEXELE
   return false;
 }
 
+size_t DeclarationLength(const D3DVERTEXELEMENT9* elements) {
+  for (size_t i = 0; i < MAX_FVF_DECL_SIZE; ++i) {
+    if (elements[i].Stream == 0xFF) return i + 1;
+  }
+  return 0;
+}
+
 }  // namespace platform::d3d
 
 namespace platform {

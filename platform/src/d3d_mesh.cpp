@@ -36,11 +36,14 @@ UINT DeclTypeSize(BYTE type) {
 
 class Mesh final : public Counted<ID3DXMesh> {
  public:
-  Mesh(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, std::vector<D3DVERTEXELEMENT9> declaration,
+  // declaration: `elements` entries, the end element included.
+  Mesh(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, const D3DVERTEXELEMENT9* declaration, size_t elements,
        UINT stride)
-      : faces_(faces), vertices_(vertices), options_(options), fvf_(fvf), declaration_(std::move(declaration)),
-        stride_(stride), vertexBuffer_(new VertexBuffer(static_cast<size_t>(vertices) * stride)),
-        indexBuffer_(new IndexBuffer(static_cast<size_t>(faces) * 3 * sizeof(uint16_t))) {}
+      : faces_(faces), vertices_(vertices), options_(options), fvf_(fvf), elements_(elements), stride_(stride),
+        vertexBuffer_(new VertexBuffer(static_cast<size_t>(vertices) * stride)),
+        indexBuffer_(new IndexBuffer(static_cast<size_t>(faces) * 3 * sizeof(uint16_t))) {
+    std::copy_n(declaration, elements, declaration_);
+  }
   ~Mesh() override {
     vertexBuffer_->Release();
     indexBuffer_->Release();
@@ -51,8 +54,8 @@ class Mesh final : public Counted<ID3DXMesh> {
   HRESULT GetDeclaration(D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE]) override {
     if (!declaration) return D3DERR_INVALIDCALL;
     const D3DVERTEXELEMENT9 end = D3DDECL_END();
-    const size_t held = std::min<size_t>(declaration_.size(), MAX_FVF_DECL_SIZE);
-    std::copy_n(declaration_.begin(), held, declaration);
+    const size_t held = elements_;
+    std::copy_n(declaration_, held, declaration);
     std::fill(declaration + held, declaration + MAX_FVF_DECL_SIZE, end);
     return D3D_OK;
   }
@@ -73,14 +76,18 @@ class Mesh final : public Counted<ID3DXMesh> {
 
  private:
   DWORD faces_, vertices_, options_, fvf_;
-  std::vector<D3DVERTEXELEMENT9> declaration_;
+  // Held in the mesh: a converter makes one mesh per strip of a model.
+  D3DVERTEXELEMENT9 declaration_[MAX_FVF_DECL_SIZE];
+  size_t elements_;
   UINT stride_;
   VertexBuffer* vertexBuffer_;
   IndexBuffer* indexBuffer_;
 };
 
-HRESULT MakeMesh(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, std::vector<D3DVERTEXELEMENT9> declaration,
-                 IDirect3DDevice9* device, ID3DXMesh** mesh) {
+// declaration: `elements` entries, the end element included (at most
+// MAX_FVF_DECL_SIZE).
+HRESULT MakeMesh(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, const D3DVERTEXELEMENT9* declaration,
+                 size_t elements, IDirect3DDevice9* device, ID3DXMesh** mesh) {
   if (!mesh) return D3DERR_INVALIDCALL;
   *mesh = nullptr;
   // 16-bit indices only: every vertex must be reachable by one.
@@ -89,9 +96,9 @@ HRESULT MakeMesh(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, std::vec
   }
   if (static_cast<uint64_t>(faces) * 3 > 0xFFFFFFFFu / 2) return D3DERR_INVALIDCALL;
   if (Direct3DFailureSwitches().createMesh) return E_OUTOFMEMORY;
-  UINT stride = D3DXGetDeclVertexSize(declaration.data(), 0);
+  UINT stride = D3DXGetDeclVertexSize(declaration, 0);
   if (stride == 0) return D3DERR_INVALIDCALL;
-  *mesh = new Mesh(faces, vertices, options, fvf, std::move(declaration), stride);
+  *mesh = new Mesh(faces, vertices, options, fvf, declaration, elements, stride);
   return D3D_OK;
 }
 
@@ -188,15 +195,14 @@ HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWOR
   if (mesh) *mesh = nullptr;
   D3DVERTEXELEMENT9 elements[MAX_FVF_DECL_SIZE];
   if (FAILED(D3DXDeclaratorFromFVF(fvf, elements))) return D3DERR_INVALIDCALL;
-  std::vector<D3DVERTEXELEMENT9> declaration;
-  platform::d3d::CopyDeclaration(elements, &declaration);
-  return platform::d3d::MakeMesh(numFaces, numVertices, options, fvf, std::move(declaration), device, mesh);
+  return platform::d3d::MakeMesh(numFaces, numVertices, options, fvf, elements,
+                                 platform::d3d::DeclarationLength(elements), device, mesh);
 }
 
 HRESULT D3DXCreateMesh(DWORD numFaces, DWORD numVertices, DWORD options, const D3DVERTEXELEMENT9* declaration,
                        IDirect3DDevice9* device, ID3DXMesh** mesh) {
   if (mesh) *mesh = nullptr;
-  std::vector<D3DVERTEXELEMENT9> copy;
-  if (!declaration || !platform::d3d::CopyDeclaration(declaration, &copy)) return D3DERR_INVALIDCALL;
-  return platform::d3d::MakeMesh(numFaces, numVertices, options, 0, std::move(copy), device, mesh);
+  const size_t elements = declaration ? platform::d3d::DeclarationLength(declaration) : 0;
+  if (elements == 0) return D3DERR_INVALIDCALL;
+  return platform::d3d::MakeMesh(numFaces, numVertices, options, 0, declaration, elements, device, mesh);
 }

@@ -1,5 +1,6 @@
 // Vertex normals of a mesh: the unit average of the unit normals of the
 // triangles that use each vertex.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -9,8 +10,10 @@
 
 namespace {
 
+// No initialisers: the sums on the stack are cleared for the mesh's vertices
+// only.
 struct Vec {
-  double x = 0, y = 0, z = 0;
+  double x, y, z;
 };
 
 const D3DVERTEXELEMENT9* FindElement(const D3DVERTEXELEMENT9* declaration, BYTE usage) {
@@ -66,7 +69,7 @@ HRESULT D3DXComputeNormals(ID3DXBaseMesh* mesh, const DWORD*) {
       // compute the normals of hundreds of them per model.
       constexpr DWORD kStackVertices = 64;
       Vec stackSums[kStackVertices];
-      bool stackUsed[kStackVertices] = {};
+      bool stackUsed[kStackVertices];
       std::vector<Vec> heapSums;
       std::unique_ptr<bool[]> heapUsed;
       Vec* sums = stackSums;
@@ -76,6 +79,9 @@ HRESULT D3DXComputeNormals(ID3DXBaseMesh* mesh, const DWORD*) {
         heapUsed = std::make_unique<bool[]>(vertexCount);
         sums = heapSums.data();
         used = heapUsed.get();
+      } else {
+        std::fill_n(sums, vertexCount, Vec{0, 0, 0});
+        std::fill_n(used, vertexCount, false);
       }
       for (DWORD f = 0; f < faceCount; ++f) {
         DWORD a = indices[3 * f], b = indices[3 * f + 1], c = indices[3 * f + 2];

@@ -80,5 +80,8 @@ class MemoryBuffer final : public Counted<Interface> {
 // The elements of a declaration up to and including its end element; false
 // when no end element lies within MAX_FVF_DECL_SIZE entries.
 bool CopyDeclaration(const D3DVERTEXELEMENT9* elements, std::vector<D3DVERTEXELEMENT9>* out);
+// The count of a declaration's elements up to and including its end
+// element; 0 when no end element lies within MAX_FVF_DECL_SIZE entries.
+size_t DeclarationLength(const D3DVERTEXELEMENT9* elements);
 
 }  // namespace platform::d3d

@@ -3,6 +3,7 @@
 // hundreds of frames as children.
 #include <convert/frame_lists.h>
 
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -26,6 +27,32 @@ void WalkTree(Frame* root, Visit visit) {
 }
 
 D3DXMATRIX AsX(const D3DMATRIX& m) { return D3DXMATRIX(m); }
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The last product a x b: frames of a model often repeat their neighbour's
+// matrices (an MDL model's chain of strips holds identities throughout), and
+// the same two factors give the same bits.
+class LastProduct {
+ public:
+  D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+    if (!held_ || !SameBits(a, a_) || !SameBits(b, b_)) {
+      a_ = a;
+      b_ = b;
+      D3DXMATRIX x = AsX(a), y = AsX(b), out;
+      product_ = *D3DXMatrixMultiply(&out, &x, &y);
+      held_ = true;
+    }
+    return product_;
+  }
+
+ private:
+  bool held_ = false;
+  D3DMATRIX a_, b_, product_;
+};
 
 }  // namespace
 
@@ -103,20 +130,18 @@ void BuildFrameUserMatrix(KvxFrame* frame) {
 }
 
 void ApplyFrameMatrices(KvxFrame* frame) {
-  WalkTree(frame, [](KvxFrame* f) {
-    D3DXMATRIX user = AsX(f->userMatrix), base = AsX(f->baseMatrix), out;
-    f->transformedMatrix = *D3DXMatrixMultiply(&out, &user, &base);
-  });
+  LastProduct last;
+  WalkTree(frame, [&](KvxFrame* f) { f->transformedMatrix = last.Multiply(f->userMatrix, f->baseMatrix); });
 }
 
 bool CombineFrameMatrices(KvxFrame* frame, const D3DMATRIX* parentCombined) {
   if (!frame || !parentCombined) return false;
   std::vector<std::pair<KvxFrame*, const D3DMATRIX*>> pending{{frame, parentCombined}};
+  LastProduct last;
   while (!pending.empty()) {
     auto [f, parent] = pending.back();
     pending.pop_back();
-    D3DXMATRIX transformed = AsX(f->transformedMatrix), parentX = AsX(*parent), out;
-    f->combinedMatrix = *D3DXMatrixMultiply(&out, &transformed, &parentX);
+    f->combinedMatrix = last.Multiply(f->transformedMatrix, *parent);
     if (f->sibling) pending.push_back({f->sibling, parent});
     if (f->child) pending.push_back({f->child, &f->combinedMatrix});
   }
@@ -126,7 +151,20 @@ bool CombineFrameMatrices(KvxFrame* frame, const D3DMATRIX* parentCombined) {
 bool UpdateObjectMatrices(KvxObject* object) {
   if (!object || !object->rootFrame) return false;
   if (!BuildFrameLists(object)) return true;
-  for (uint32_t i = 0; i < object->frameCount; ++i) BuildFrameUserMatrix(object->frameList[i]);
+  // A frame of the same scale, rotation and position as the one before has
+  // its user matrix.
+  const KvxFrame* previous = nullptr;
+  for (uint32_t i = 0; i < object->frameCount; ++i) {
+    KvxFrame* frame = object->frameList[i];
+    if (!frame) continue;
+    if (previous && SameBits(frame->scale, previous->scale) && SameBits(frame->rotation, previous->rotation) &&
+        SameBits(frame->position, previous->position)) {
+      frame->userMatrix = previous->userMatrix;
+    } else {
+      BuildFrameUserMatrix(frame);
+    }
+    previous = frame;
+  }
   ApplyFrameMatrices(object->rootFrame);
   D3DMATRIX identity = KvxIdentityMatrix();
   CombineFrameMatrices(object->rootFrame, &identity);

@@ -84,9 +84,15 @@ bool WriteBoneRecords(const KvxBone* bones, uint32_t count, KvxCursor cursor, ui
 bool WriteTextures(const KvxTexture* textures, uint32_t count, KvxCursor cursor, uint32_t& counter) {
   for (uint32_t i = 0; textures && i < count; ++i) {
     if (!WriteNameBlock(kvx::kTextureName, textures[i].name, cursor, counter)) return false;
+    // The settings' fixed blocks (code, 4, value) side by side, written at once:
+    // every strip of an MDL model carries a texture.
+    uint32_t settings[3 * kKvxTextureSettings];
     for (uint32_t s = 0; s < kKvxTextureSettings; ++s) {
-      if (!WriteFixedDword(kvx::kTextureSettingsFirst + s, textures[i].settings[s], cursor, counter)) return false;
+      settings[3 * s] = kvx::kTextureSettingsFirst + s;
+      settings[3 * s + 1] = 4;
+      settings[3 * s + 2] = textures[i].settings[s];
     }
+    if (!WriteBytes(settings, sizeof settings, cursor, counter)) return false;
     if (!WriteBlockHeader(kvx::kEnd, 0, cursor, counter)) return false;
   }
   return WriteBlockHeader(kvx::kEnd, 0, cursor, counter);
