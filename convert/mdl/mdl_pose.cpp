@@ -143,7 +143,7 @@ int PoseMdlSequenceSample(const MdlBytes& file, float frame, D3DMATRIX* row, int
     gPose.rotations[b] = BoneRotationAt(spans.spans[b], s);
     BonePositionAt(spans.spans[b], s, spans.records[b], gPose.positions[b]);
     ComposeBone(spans, b);
-    if (b < stored) row[b] = MdlBoneMatrix(gPose.transforms[b]);
+    if (b < stored) StoreMdlBoneMatrix(gPose.transforms[b], &row[b]);
   }
   return stored;
 }

@@ -15,12 +15,21 @@ float MdlSampleTime(int sample);
 
 // A stored bone matrix: the 3 x 4 transform in the first twelve values, row
 // by row; the fourth row completes it as (0, 0, 0, 1).
-inline D3DMATRIX MdlBoneMatrix(const MdlBoneTransform& transform) {
-  D3DMATRIX matrix = {};
+// Stored in place: a matrix made on the stack and copied had its last row
+// put together from three small stores and read back as one, which the
+// processor cannot forward.
+inline void StoreMdlBoneMatrix(const MdlBoneTransform& transform, D3DMATRIX* matrix) {
   for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 4; ++j) matrix.m[i][j] = transform.m[i][j];
+    for (int j = 0; j < 4; ++j) matrix->m[i][j] = transform.m[i][j];
   }
-  matrix.m[3][3] = 1.0f;
+  matrix->m[3][0] = 0.0f;
+  matrix->m[3][1] = 0.0f;
+  matrix->m[3][2] = 0.0f;
+  matrix->m[3][3] = 1.0f;
+}
+inline D3DMATRIX MdlBoneMatrix(const MdlBoneTransform& transform) {
+  D3DMATRIX matrix;
+  StoreMdlBoneMatrix(transform, &matrix);
   return matrix;
 }
 
