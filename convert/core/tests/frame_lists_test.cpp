@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include <convert/frame_lists.h>
@@ -110,6 +111,55 @@ TEST(FrameLists, CombinedMatricesRunDownTheTree) {
   ASSERT_TRUE(UpdateObjectMatrices(object.get()));
   ExpectNear(child->child->combinedMatrix, before);
   EXPECT_EQ(object->frameCount, 4u);
+}
+
+// Neighbours in a chain that share some of their factors: each frame's
+// matrices are still its own, bit for bit as computed afresh.
+TEST(FrameLists, ChainedFramesSharingSomeFactorsKeepTheirOwnMatrices) {
+  struct Step {
+    const char* what;
+    D3DVECTOR scale, rotation, position;
+    float baseX;  // the base matrix's x translation
+  } steps[] = {
+      {"first", {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, 0},
+      {"as the first", {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, 0},
+      {"turned", {1, 1, 1}, {0, 30, 0}, {0, 0, 0}, 0},
+      {"turned, moved", {1, 1, 1}, {0, 30, 0}, {1, 2, 3}, 0},
+      {"turned, moved, scaled", {2, 1, 1}, {0, 30, 0}, {1, 2, 3}, 0},
+      {"another base", {2, 1, 1}, {0, 30, 0}, {1, 2, 3}, 5},
+      {"as before", {2, 1, 1}, {0, 30, 0}, {1, 2, 3}, 5},
+      {"moved to x = 0", {2, 1, 1}, {0, 30, 0}, {0, 2, 3}, 5},
+      {"back to the first", {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, 0},
+  };
+  auto object = std::make_unique<KvxObject>();
+  KvxFrame** link = &object->rootFrame;
+  for (const Step& step : steps) {
+    *link = Named(step.what);
+    (*link)->scale = step.scale;
+    (*link)->rotation = step.rotation;
+    (*link)->position = step.position;
+    (*link)->baseMatrix._41 = step.baseX;
+    link = &(*link)->child;
+  }
+  ASSERT_TRUE(UpdateObjectMatrices(object.get()));
+
+  D3DMATRIX parentCombined = KvxIdentityMatrix();
+  const KvxFrame* frame = object->rootFrame;
+  for (const Step& step : steps) {
+    ASSERT_NE(frame, nullptr) << step.what;
+    KvxFrame fresh;
+    fresh.scale = step.scale;
+    fresh.rotation = step.rotation;
+    fresh.position = step.position;
+    BuildFrameUserMatrix(&fresh);
+    const D3DMATRIX transformed = Product(fresh.userMatrix, frame->baseMatrix);
+    const D3DMATRIX combined = Product(transformed, parentCombined);
+    EXPECT_EQ(0, std::memcmp(&frame->userMatrix, &fresh.userMatrix, sizeof(D3DMATRIX))) << step.what;
+    EXPECT_EQ(0, std::memcmp(&frame->transformedMatrix, &transformed, sizeof(D3DMATRIX))) << step.what;
+    EXPECT_EQ(0, std::memcmp(&frame->combinedMatrix, &combined, sizeof(D3DMATRIX))) << step.what;
+    parentCombined = frame->combinedMatrix;
+    frame = frame->child;
+  }
 }
 
 TEST(FrameLists, NullArgumentsAreRefused) {
