@@ -18,25 +18,27 @@ MdlSamplePair MdlSamplePositions(int i, int32_t sourceSide, int outputSide) {
 
 void ResampleMdlTexture(const uint8_t* pixels, int32_t width, int32_t height, const uint8_t* palette,
                         int outW, int outH, uint8_t* texels, int64_t pitch) {
+  // Sides that stay as they are sample one source texel four times: its
+  // colour is the average.
+  if (outW == width && outH == height) {
+    // One texel per palette entry, made once: a texel is then one look-up.
+    uint32_t colours[256];
+    for (int k = 0; k < 256; ++k) {
+      const uint8_t* colour = palette + 3 * k;
+      colours[k] = 0xFF000000u | uint32_t{colour[0]} << 16 | uint32_t{colour[1]} << 8 | colour[2];
+    }
+    for (int j = 0; j < outH; ++j) {
+      const uint8_t* source = pixels + int64_t{j} * width;
+      uint8_t* row = texels + j * pitch;
+      for (int i = 0; i < outW; ++i) std::memcpy(row + 4 * i, &colours[source[i]], sizeof(uint32_t));
+    }
+    return;
+  }
   // Each palette colour with its channels 16 bits apart: four of them add up
   // in one sum without a channel reaching into the next (4 x 255 < 65536).
   uint64_t spread[256];
   for (int k = 0; k < 256; ++k) {
     spread[k] = uint64_t{palette[3 * k]} << 32 | uint64_t{palette[3 * k + 1]} << 16 | palette[3 * k + 2];
-  }
-  // Sides that stay as they are sample one source texel four times: its
-  // colour is the average.
-  if (outW == width && outH == height) {
-    for (int j = 0; j < outH; ++j) {
-      const uint8_t* source = pixels + int64_t{j} * width;
-      uint8_t* row = texels + j * pitch;
-      for (int i = 0; i < outW; ++i) {
-        const uint8_t* colour = palette + 3 * source[i];
-        const uint32_t texel = 0xFF000000u | uint32_t{colour[0]} << 16 | uint32_t{colour[1]} << 8 | colour[2];
-        std::memcpy(row + 4 * i, &texel, sizeof texel);
-      }
-    }
-    return;
   }
   // Every row samples the same columns: their positions once, not per texel.
   std::vector<MdlSamplePair> sampledColumns(outW > 0 ? static_cast<size_t>(outW) : 0);
