@@ -2,14 +2,15 @@
 // vertex sizes and declarations of FVF codes.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "d3d_objects.h"
 
 namespace platform::d3d {
 namespace {
 
-using VertexBuffer = MemoryBuffer<IDirect3DVertexBuffer9>;
-using IndexBuffer = MemoryBuffer<IDirect3DIndexBuffer9>;
+using VertexBuffer = MeshBuffer<IDirect3DVertexBuffer9>;
+using IndexBuffer = MeshBuffer<IDirect3DIndexBuffer9>;
 
 UINT DeclTypeSize(BYTE type) {
   switch (type) {
@@ -40,13 +41,12 @@ class Mesh final : public Counted<ID3DXMesh> {
   Mesh(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, const D3DVERTEXELEMENT9* declaration, size_t elements,
        UINT stride)
       : faces_(faces), vertices_(vertices), options_(options), fvf_(fvf), elements_(elements), stride_(stride),
-        vertexBuffer_(new VertexBuffer(static_cast<size_t>(vertices) * stride)),
-        indexBuffer_(new IndexBuffer(static_cast<size_t>(faces) * 3 * sizeof(uint16_t))) {
-    std::copy_n(declaration, elements, declaration_);
-  }
-  ~Mesh() override {
-    vertexBuffer_->Release();
-    indexBuffer_->Release();
+        vertexBuffer_(static_cast<size_t>(vertices) * stride, this),
+        indexBuffer_(static_cast<size_t>(faces) * 3 * sizeof(uint16_t), this) {
+    if (elements > kInlineElements) {
+      longDeclaration_ = std::make_unique<D3DVERTEXELEMENT9[]>(elements);
+    }
+    std::copy_n(declaration, elements, Declaration());
   }
   DWORD GetNumFaces() override { return faces_; }
   DWORD GetNumVertices() override { return vertices_; }
@@ -55,7 +55,7 @@ class Mesh final : public Counted<ID3DXMesh> {
     if (!declaration) return D3DERR_INVALIDCALL;
     const D3DVERTEXELEMENT9 end = D3DDECL_END();
     const size_t held = elements_;
-    std::copy_n(declaration_, held, declaration);
+    std::copy_n(Declaration(), held, declaration);
     std::fill(declaration + held, declaration + MAX_FVF_DECL_SIZE, end);
     return D3D_OK;
   }
@@ -63,25 +63,31 @@ class Mesh final : public Counted<ID3DXMesh> {
   DWORD GetOptions() override { return options_; }
   HRESULT GetVertexBuffer(IDirect3DVertexBuffer9** buffer) override {
     if (!buffer) return D3DERR_INVALIDCALL;
-    vertexBuffer_->AddRef();
-    *buffer = vertexBuffer_;
+    vertexBuffer_.AddRef();
+    *buffer = &vertexBuffer_;
     return D3D_OK;
   }
   HRESULT GetIndexBuffer(IDirect3DIndexBuffer9** buffer) override {
     if (!buffer) return D3DERR_INVALIDCALL;
-    indexBuffer_->AddRef();
-    *buffer = indexBuffer_;
+    indexBuffer_.AddRef();
+    *buffer = &indexBuffer_;
     return D3D_OK;
   }
 
  private:
+  // Every FVF's declaration fits inline, and the mesh with its buffers stays
+  // small enough for the allocator's per-thread cache: a converter makes one
+  // mesh per strip of a model.
+  static constexpr size_t kInlineElements = 16;
+  D3DVERTEXELEMENT9* Declaration() { return longDeclaration_ ? longDeclaration_.get() : inlineDeclaration_; }
+
   DWORD faces_, vertices_, options_, fvf_;
-  // Held in the mesh: a converter makes one mesh per strip of a model.
-  D3DVERTEXELEMENT9 declaration_[MAX_FVF_DECL_SIZE];
+  D3DVERTEXELEMENT9 inlineDeclaration_[kInlineElements];
+  std::unique_ptr<D3DVERTEXELEMENT9[]> longDeclaration_;
   size_t elements_;
   UINT stride_;
-  VertexBuffer* vertexBuffer_;
-  IndexBuffer* indexBuffer_;
+  VertexBuffer vertexBuffer_;
+  IndexBuffer indexBuffer_;
 };
 
 // declaration: `elements` entries, the end element included (at most

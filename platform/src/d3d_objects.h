@@ -31,19 +31,24 @@ class Counted : public Interface {
   ULONG refs_ = 1;
 };
 
-// A vertex or index buffer: plain memory, locked whole. The buffers of a
-// strip or fan of a few vertices live in the object itself: converters make
-// hundreds of them per model.
+// A mesh's vertex or index buffer: plain memory, locked whole, held in the
+// mesh itself, whose references it shares: a buffer the mesh handed out keeps
+// the mesh alive, and the mesh's last Release frees both (a converter makes
+// a mesh per strip of a model, hundreds per conversion). The buffers of a
+// strip or fan of a few vertices keep their bytes inline as well.
 template <typename Interface>
-class MemoryBuffer final : public Counted<Interface> {
+class MeshBuffer final : public Interface {
  public:
-  explicit MemoryBuffer(size_t bytes) : size_(bytes) {
+  MeshBuffer(size_t bytes, IUnknown* owner) : size_(bytes), owner_(owner) {
     if (bytes > kInlineBytes) {
       heap_.assign(bytes, 0);
     } else {
       std::memset(inline_, 0, bytes);
     }
   }
+  ~MeshBuffer() override = default;
+  ULONG AddRef() override { return owner_->AddRef(); }
+  ULONG Release() override { return owner_->Release(); }
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD) override {
     if (!data || Direct3DFailureSwitches().lockBuffer || locked_) return D3DERR_INVALIDCALL;
     if (offset > size_ || size > size_ - offset) return D3DERR_INVALIDCALL;
@@ -72,6 +77,7 @@ class MemoryBuffer final : public Counted<Interface> {
  private:
   static constexpr size_t kInlineBytes = 256;
   size_t size_;
+  IUnknown* owner_;
   std::vector<unsigned char> heap_;
   unsigned char inline_[kInlineBytes];
   bool locked_ = false;
