@@ -28,7 +28,12 @@ inline bool WriteFixedDword(uint32_t code, uint32_t value, KvxCursor cursor, uin
 }
 
 inline bool WriteFixedByte(uint32_t code, uint8_t value, KvxCursor cursor, uint32_t& counter) {
-  return WriteBlockHeader(code, 1, cursor, counter) && WriteByte(value, cursor, counter);
+  // Header and byte in one write: a mesh has about ten of these.
+  unsigned char block[9];
+  const uint32_t header[2] = {code, 1};
+  std::memcpy(block, header, sizeof header);
+  block[8] = value;
+  return WriteBytes(block, sizeof block, cursor, counter);
 }
 
 inline bool WriteNameBlock(uint32_t code, const char* name, KvxCursor cursor, uint32_t& counter) {
