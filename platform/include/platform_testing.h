@@ -36,6 +36,15 @@ void ClearModulesReleased();
 // regard to case) as if the file were missing; modules already loaded stay.
 void SetLibraryHidden(const std::string& baseName, bool hidden);
 
+// Bytes of the whole pages holding [start, start + bytes) that are in memory
+// now (mapped pages only).
+size_t ResidentBytes(const void* start, size_t bytes);
+
+// Bytes reserved by VirtualAlloc and not released, and of those the bytes
+// in memory now.
+size_t VirtualReservedBytes();
+size_t VirtualResidentBytes();
+
 // A disk with room for this many bytes of new text: a file replacement that
 // needs more fails as on a full disk (SIZE_MAX, the default, for no limit).
 void SetDiskRoomForReplacements(size_t bytes);

@@ -70,6 +70,7 @@ typedef void (*FARPROC)();
 #define ERROR_MOD_NOT_FOUND 126u
 #define ERROR_PROC_NOT_FOUND 127u
 #define ERROR_ALREADY_EXISTS 183u
+#define ERROR_INVALID_ADDRESS 487u
 
 #define DLL_PROCESS_DETACH 0
 #define DLL_PROCESS_ATTACH 1
@@ -124,6 +125,19 @@ DWORD WINAPI GetFileAttributesA(LPCSTR path);
 // Fixed global memory.
 HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes);
 HGLOBAL WINAPI GlobalFree(HGLOBAL memory);
+
+// Virtual memory in pages. A reservation is made with a null address (the
+// layer does not place one at a given address); its pages are committed and
+// decommitted in ranges inside it and read as zero when committed anew.
+// Protections: PAGE_NOACCESS and PAGE_READWRITE.
+LPVOID WINAPI VirtualAlloc(LPVOID address, size_t bytes, DWORD type, DWORD protection);
+BOOL WINAPI VirtualFree(LPVOID address, size_t bytes, DWORD type);
+#define MEM_COMMIT 0x1000u
+#define MEM_RESERVE 0x2000u
+#define MEM_DECOMMIT 0x4000u
+#define MEM_RELEASE 0x8000u
+#define PAGE_NOACCESS 0x01u
+#define PAGE_READWRITE 0x04u
 
 // Profile (INI) functions.
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
