@@ -9,9 +9,12 @@
 #include "x_float_text.h"
 #include "x_names.h"
 
-XTextBuffer::XTextBuffer() : text_(new char[kXTextCapacity]) { text_[0] = '\0'; }
+XTextBuffer::XTextBuffer()
+    : storage_(TakeXTextStorage()), text_(storage_.text), prepared_(storage_.presentBytes) {
+  text_[0] = '\0';
+}
 
-XTextBuffer::~XTextBuffer() { delete[] text_; }
+XTextBuffer::~XTextBuffer() { GiveBackXTextStorage(storage_, prepared_ > length_ ? prepared_ : length_ + 1); }
 
 namespace {
 constexpr size_t kFirstPreparedBytes = 16384;

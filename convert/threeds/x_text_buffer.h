@@ -1,6 +1,7 @@
-// The .x text of one reading pass: one buffer allocated at full capacity and
-// the operations that append the .x templates to it. Until WriteXHeader runs
-// the template operations append nothing, so the hierarchy pass stays silent.
+// The .x text of one reading pass: one buffer of full capacity, taken from
+// the kept text storage, and the operations that append the .x templates to
+// it. Until WriteXHeader runs the template operations append nothing, so the
+// hierarchy pass stays silent.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,7 @@
 
 #include <d3d9.h>
 
-inline constexpr size_t kXTextCapacity = 50000004;  // text bytes with the terminator
+#include "x_text_storage.h"
 
 struct MeshFace {
   int32_t index[3];
@@ -75,9 +76,10 @@ class XTextBuffer {
   char* BeginRow(size_t bytes);
   void EndRow(char* end);
 
+  XTextStorage storage_;
   char* text_;
   size_t length_ = 0;
-  size_t prepared_ = 0;
+  size_t prepared_;  // from the start: pages present or made present
   bool enabled_ = false;
   bool overflowed_ = false;
 };

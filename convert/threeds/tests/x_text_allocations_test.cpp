@@ -1,4 +1,5 @@
-// The .x text buffer is allocated once, whole; appending never allocates.
+// The .x text buffer's storage is the kept region, or, while that is out,
+// allocated once, whole; appending never allocates.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -27,9 +28,16 @@ void operator delete[](void* p, size_t) noexcept { std::free(p); }
 namespace {
 
 TEST(XTextAllocations, OneAllocationPerBufferNoneWhileWriting) {
+  // The first buffer of the process reserves the region, once.
+  delete new XTextBuffer;
   size_t before = allocations.load();
   XTextBuffer* buffer = new XTextBuffer;
-  EXPECT_EQ(allocations.load() - before, 2u);  // the object and its text
+  EXPECT_EQ(allocations.load() - before, 1u);  // the object: its text is the kept region
+  before = allocations.load();
+  XTextBuffer* second = new XTextBuffer;
+  EXPECT_EQ(allocations.load() - before, 2u);  // the object and its own text, the region being out
+  EXPECT_NE(second->GetXText(), buffer->GetXText());
+  delete second;
   before = allocations.load();
   D3DMATRIX matrix = {};
   D3DVECTOR vectors[3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
@@ -58,6 +66,13 @@ TEST(XTextAllocations, OneAllocationPerBufferNoneWhileWriting) {
   }
   EXPECT_EQ(allocations.load(), before);
   EXPECT_GT(buffer->GetXTextLength(), 0u);
+  const char* region = buffer->GetXText();
+  delete buffer;
+  // Given back, the region is lent to the next buffer.
+  before = allocations.load();
+  buffer = new XTextBuffer;
+  EXPECT_EQ(allocations.load() - before, 1u);
+  EXPECT_EQ(buffer->GetXText(), region);
   delete buffer;
 }
 
