@@ -41,12 +41,16 @@ std::string WindowsDirectory() {
   return dir;
 }
 
+// The program's file does not move while it runs: the link is read once.
 std::string ProgramFolder() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "./";
-  std::string p(buf, static_cast<size_t>(n));
-  return p.substr(0, p.rfind('/') + 1);
+  static const std::string folder = [] {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string("./");
+    std::string p(buf, static_cast<size_t>(n));
+    return p.substr(0, p.rfind('/') + 1);
+  }();
+  return folder;
 }
 
 }  // namespace platform
