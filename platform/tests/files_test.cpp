@@ -1,12 +1,16 @@
 // Paths, folders and files with the Windows calls the system makes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <windows.h>
 
@@ -62,6 +66,29 @@ TEST_F(Files, CreateWriteReadAndDeleteThroughBackslashPaths) {
   EXPECT_FALSE(DeleteFileA(path.c_str()));
   EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// Opening a pipe does not wait for its writer, but reading it does wait for
+// its bytes as on a regular handle.
+TEST_F(Files, APipeOpensAtOnceAndItsReadsWaitForTheBytes) {
+  const fs::path fifo = root / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  HANDLE h = CreateFileA(fifo.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  std::thread late([writer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(write(writer, "abc", 3), 3);
+    close(writer);
+  });
+  char buf[4] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(h, buf, 3, &read, nullptr));
+  late.join();
+  EXPECT_EQ(read, 3u);
+  EXPECT_STREQ(buf, "abc");
+  CloseHandle(h);
 }
 
 TEST_F(Files, CurrentDirectoryRoundTripsAndReportsTheSizeNeeded) {
