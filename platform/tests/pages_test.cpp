@@ -40,11 +40,17 @@ TEST(PreparePagesForWriting, MakesTheRangesPagesPresentAndKeepsTheirBytes) {
   for (size_t i = 100; i < map.page * 6; ++i) ASSERT_EQ(map.base[i], 0) << i;
 }
 
-TEST(PreparePagesForWriting, AnEmptyRangePreparesNothing) {
+TEST(PreparePagesForWriting, RangesOfNoneOrOnePageAreLeftToTheirFirstWrite) {
   Mapping map;
   ASSERT_NE(map.base, MAP_FAILED);
   platform::PreparePagesForWriting(map.base + map.page * 2, 0);
+  platform::PreparePagesForWriting(map.base + map.page * 4 + 10, map.page - 10);
   EXPECT_EQ(map.Present(), std::vector<bool>(map.pages, false));
+  // One byte into the next page makes it two pages.
+  platform::PreparePagesForWriting(map.base + map.page * 4 + 10, map.page - 9);
+  const std::vector<bool> present = map.Present();
+  if (!present[4]) GTEST_SKIP() << "the kernel does not populate pages on advice";
+  EXPECT_EQ(present, (std::vector<bool>{false, false, false, false, true, true, false, false}));
 }
 
 }  // namespace
