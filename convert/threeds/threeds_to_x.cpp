@@ -2,6 +2,7 @@
 // the keyframer hierarchy, the second for the text, which is written last.
 #include "threeds_to_x.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -18,14 +19,16 @@ constexpr uint16_t kMainChunk = 0x4D4D;
 constexpr int kNotMainChunk = 1;
 constexpr int kMainChunkRead = 3;
 
+// Every entry as the system's identity call leaves it, the matrix made once
+// and copied: one library call instead of one per entry.
 void ResetTables(ThreedsReaderState& reader) {
-  for (int32_t i = 0; i < kThreedsTableEntries; ++i) {
-    reader.ParentIds[i] = 0;
-    reader.ParentRecords[i] = kNoRecord;
-    reader.OpenObjects[i] = 0;
-    reader.Pivots[i] = D3DVECTOR{0, 0, 0};
-    D3DXMatrixIdentity(&reader.FrameMatrixStack[i]);
-  }
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  std::fill_n(reader.ParentIds, kThreedsTableEntries, int16_t{0});
+  std::fill_n(reader.ParentRecords, kThreedsTableEntries, kNoRecord);
+  std::fill_n(reader.OpenObjects, kThreedsTableEntries, 0);
+  std::fill_n(reader.Pivots, kThreedsTableEntries, D3DVECTOR{0, 0, 0});
+  std::fill_n(reader.FrameMatrixStack, kThreedsTableEntries, identity);
   reader.keyframerNodes.clear();
   reader.tablesExceeded = false;
 }
