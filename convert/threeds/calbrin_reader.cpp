@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "object_file_loader.h"
+#include "threeds_kept_arrays.h"
 #include "threeds_to_x.h"
 
 bool Convert3dsFile(const char* path) {
@@ -15,7 +16,11 @@ bool Convert3dsFile(const char* path) {
   if (length < 0 || static_cast<size_t>(length) >= sizeof temporaryPath) return false;
   SetChainedCoreData(FrameCoreData());
   KvxObject* object = nullptr;
-  bool loaded = Convert3dsToX(path, temporaryPath) == kThreedsToXDone && LoadObjectFile(temporaryPath, &object);
+  const bool written = Convert3dsToX(path, temporaryPath) == kThreedsToXDone;
+  // What the reader keeps for the next conversion stays bounded.
+  KeepArraysWithin(KeptCache::kMeshArrays, kKeptBetweenConversions);
+  KeepArraysWithin(KeptCache::kSourceFile, kKeptBetweenConversions);
+  bool loaded = written && LoadObjectFile(temporaryPath, &object);
   DeleteFileA(temporaryPath);
   if (!loaded) return false;
   SetCurrentObject(object);

@@ -81,9 +81,8 @@ bool ReadFileIntoBlock(const char* path, unsigned char** block, uint32_t* size) 
   return true;
 }
 
-bool ConvertWithLibrary(const char* path, const char* extension, unsigned char** block, uint32_t* size) {
-  *block = nullptr;
-  *size = 0;
+bool ConvertWithLibrary(const char* path, const char* extension, KvxObject** object) {
+  *object = nullptr;
   char name[kLibraryNameBytes];
   int length = std::snprintf(name, sizeof name, "tazo%s.dll", extension);
   if (length < 0 || static_cast<size_t>(length) >= sizeof name) return false;
@@ -104,14 +103,13 @@ bool ConvertWithLibrary(const char* path, const char* extension, unsigned char**
   uint32_t convertedSize = 0;
   bool ok = convert(path, &converted, &convertedSize);
   if (ok) {
+    // The block stays the chained library's until its Free: it is read
+    // where it lies, and the object holds copies of what it needs.
+    const unsigned char empty = 0;
     if (converted == nullptr && convertedSize != 0) {
       ok = false;
     } else {
-      // The block stays the chained library's: copy it before its Free.
-      unsigned char* copy = new unsigned char[convertedSize == 0 ? 1 : convertedSize];
-      if (convertedSize != 0) std::memcpy(copy, converted, convertedSize);
-      *block = copy;
-      *size = convertedSize;
+      ok = ParseKvxBlock(converted != nullptr ? converted : &empty, convertedSize, object);
     }
     free(converted);
   }
@@ -128,16 +126,19 @@ bool LoadObjectFile(const char* path, KvxObject** object) {
     SetLoadError(kLoadErrorFileMissing);
     return false;
   }
-  unsigned char* block = nullptr;
-  uint32_t size = 0;
-  bool got = SameIgnoringCase(extension, "KVX") ? ReadFileIntoBlock(path, &block, &size)
-                                               : ConvertWithLibrary(path, extension, &block, &size);
-  if (!got || !ParseKvxBlock(block, size, object)) {
-    SetLoadError(kLoadErrorNoBlock);
+  bool got = false;
+  if (SameIgnoringCase(extension, "KVX")) {
+    unsigned char* block = nullptr;
+    uint32_t size = 0;
+    got = ReadFileIntoBlock(path, &block, &size) && ParseKvxBlock(block, size, object);
     delete[] block;
+  } else {
+    got = ConvertWithLibrary(path, extension, object);
+  }
+  if (!got) {
+    SetLoadError(kLoadErrorNoBlock);
     *object = nullptr;
     return false;
   }
-  delete[] block;
   return true;
 }

@@ -1,6 +1,7 @@
 // Loading an object file into the object model: a ".kvx" file as it lies on
 // disk, any other file through the runtime's converter library for its
-// extension ("tazo" + extension + ".dll"), whose block is copied and parsed.
+// extension ("tazo" + extension + ".dll"), whose block is parsed where it
+// lies, before that library's Free.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,10 @@ inline constexpr int32_t kLoadErrorNoBlock = 7018;
 
 // True with a new object in *object that the caller owns; false with none.
 bool LoadObjectFile(const char* path, KvxObject** object);
+// True with the new object that the library's block holds in *object,
+// which the caller owns; false with none.
+bool ConvertWithLibrary(const char* path, const char* extension, KvxObject** object);
 // True with a new block of *size bytes (new[]) that the caller owns.
-bool ConvertWithLibrary(const char* path, const char* extension, unsigned char** block, uint32_t* size);
 bool ReadFileIntoBlock(const char* path, unsigned char** block, uint32_t* size);
 bool FileExists(const char* path);
 // Stores the code where a destination was installed; none is by default.

@@ -4,8 +4,8 @@
 
 void ComputeFaceNormals(MeshState& mesh) {
   if (mesh.faceCount <= 0) return;
-  mesh.normals = static_cast<D3DVECTOR*>(AllocateFilledMeshArray(mesh.faceCount * 3, sizeof(D3DVECTOR)));
-  mesh.normalIndices = static_cast<MeshFace*>(AllocateFilledMeshArray(mesh.faceCount, sizeof(MeshFace)));
+  mesh.normals = TakeMeshArray<D3DVECTOR>(mesh.arrays->normals, mesh.faceCount * 3);
+  mesh.normalIndices = TakeMeshArray<MeshFace>(mesh.arrays->normalIndices, mesh.faceCount);
   if (mesh.normals == nullptr || mesh.normalIndices == nullptr) return;
   mesh.normalCount = 0;
   const float unitDiagonal = 1.0f / std::sqrt(3.0f);

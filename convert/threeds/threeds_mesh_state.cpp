@@ -1,51 +1,32 @@
 #include "threeds_mesh_state.h"
 
-#include <platform_pages.h>
-#include <windows.h>
-
 #include "threeds_matrix.h"
 
 namespace {
-MeshState mesh;
-D3DXMATRIX meshMatrix;
-// Smaller arrays mostly lie in pages the heap already holds.
-constexpr size_t kPreparedBytes = 65536;
+MeshArrays meshArrays;
+MeshArrays partArrays;
 
-template <typename T>
-void FreeArray(T*& array) {
-  if (array != nullptr) GlobalFree(array);
-  array = nullptr;
+MeshState EmptyMeshOver(MeshArrays& arrays) {
+  MeshState state;
+  state.arrays = &arrays;
+  return state;
 }
+
+MeshState mesh = EmptyMeshOver(meshArrays);
+D3DXMATRIX meshMatrix;
 }  // namespace
 
 MeshState& CurrentMesh() { return mesh; }
 
+MeshState EmptyPartMesh() { return EmptyMeshOver(partArrays); }
+
 D3DXMATRIX& MeshMatrix() { return meshMatrix; }
 
 void ReleaseMesh(MeshState& state) {
-  FreeArray(state.vertices);
-  FreeArray(state.faces);
-  FreeArray(state.normals);
-  FreeArray(state.normalIndices);
-  FreeArray(state.mapping);
-  FreeArray(state.faceGroups);
-  state = MeshState{};
+  state = EmptyMeshOver(*state.arrays);
 }
 
 void ReleaseMeshState() { ReleaseMesh(mesh); }
-
-void* AllocateMeshArray(int32_t count, size_t elementBytes) {
-  if (count <= 0) return nullptr;
-  return GlobalAlloc(GPTR, static_cast<size_t>(count) * elementBytes);
-}
-
-void* AllocateFilledMeshArray(int32_t count, size_t elementBytes) {
-  if (count <= 0) return nullptr;
-  const size_t bytes = static_cast<size_t>(count) * elementBytes;
-  void* array = GlobalAlloc(GMEM_FIXED, bytes);
-  if (array != nullptr && bytes >= kPreparedBytes) platform::PreparePagesForWriting(array, bytes);
-  return array;
-}
 
 void DropFacesOutsideVertices() {
   int32_t kept = 0;

@@ -1,5 +1,6 @@
 // The triangle mesh being read: arrays from the Windows global heap, emptied
-// at the start of every mesh chunk and released at its end.
+// at the start of every mesh chunk and at its end, their memory kept for the
+// next mesh.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,22 @@
 
 #include <d3dx9.h>
 
+#include "threeds_kept_arrays.h"
 #include "x_text_buffer.h"
 
+// Where a mesh's arrays lie: one set for the mesh being read, one for the
+// face group part being written from it.
+struct MeshArrays {
+  KeptArray vertices{KeptCache::kMeshArrays};
+  KeptArray faces{KeptCache::kMeshArrays};
+  KeptArray normals{KeptCache::kMeshArrays};
+  KeptArray normalIndices{KeptCache::kMeshArrays};
+  KeptArray mapping{KeptCache::kMeshArrays};
+  KeptArray faceGroups{KeptCache::kMeshArrays};
+};
+
 struct MeshState {
+  MeshArrays* arrays = nullptr;
   int32_t vertexCount = 0;
   D3DVECTOR* vertices = nullptr;  // (x, z, y) of the file's (x, y, z)
   int32_t faceCount = 0;
@@ -30,14 +44,20 @@ struct MeshState {
 inline constexpr int32_t kNoFaceGroup = -1;
 
 MeshState& CurrentMesh();
+// An empty mesh over the part's arrays.
+MeshState EmptyPartMesh();
 D3DXMATRIX& MeshMatrix();
-// Frees every array and resets the counts.
+// Empties the mesh: no arrays, no counts; the memory stays kept.
 void ReleaseMeshState();
 void ReleaseMesh(MeshState& mesh);
-// Fixed global memory for count elements of elementBytes; null for count 0.
-void* AllocateMeshArray(int32_t count, size_t elementBytes);
-// The same for an array its caller writes whole: not cleared first.
-void* AllocateFilledMeshArray(int32_t count, size_t elementBytes);
+
+// Room for count elements in kept, which its caller writes whole; null for
+// count 0 or when the memory cannot be had.
+template <typename T>
+T* TakeMeshArray(KeptArray& kept, int32_t count) {
+  if (count <= 0) return nullptr;
+  return static_cast<T*>(kept.Take(static_cast<size_t>(count) * sizeof(T)));
+}
 
 // Drops faces that name a vertex the mesh does not have, so that nothing is
 // computed or written from vertices that do not exist.

@@ -149,17 +149,24 @@ void WriteMeshBody(MeshState& mesh, const char* meshName, const char* materialNa
     text.WriteFaceList(mesh.faceCount, mesh.normalIndices);
     text.EndXBlock();
   }
-  if (mesh.mappingCount > 0) {
+  if (mesh.mappingCount > 0 && mesh.vertexCount > 0) {
     // One pair per vertex: pairs the chunk lacks are (0, 0), extra pairs are
-    // not written.
-    MappingCoord* perVertex = static_cast<MappingCoord*>(AllocateMeshArray(mesh.vertexCount, sizeof(MappingCoord)));
-    if (perVertex != nullptr) {
-      int32_t copied = mesh.mappingCount < mesh.vertexCount ? mesh.mappingCount : mesh.vertexCount;
-      std::memcpy(perVertex, mesh.mapping, static_cast<size_t>(copied) * sizeof(MappingCoord));
+    // not written. The pairs are written from the mesh's own array, which
+    // nothing reads after this.
+    if (mesh.mappingCount < mesh.vertexCount) {
+      const size_t had = static_cast<size_t>(mesh.mappingCount) * sizeof(MappingCoord);
+      mesh.mapping = static_cast<MappingCoord*>(
+          mesh.arrays->mapping.Grow(static_cast<size_t>(mesh.vertexCount) * sizeof(MappingCoord), had));
+      if (mesh.mapping != nullptr) {
+        std::memset(static_cast<void*>(mesh.mapping + mesh.mappingCount), 0,
+                    static_cast<size_t>(mesh.vertexCount - mesh.mappingCount) * sizeof(MappingCoord));
+      }
+      mesh.mappingCount = mesh.mapping != nullptr ? mesh.vertexCount : 0;
+    }
+    if (mesh.mapping != nullptr) {
       text.BeginMeshTextureCoords();
-      text.WriteTextureCoords(mesh.vertexCount, perVertex);
+      text.WriteTextureCoords(mesh.vertexCount, mesh.mapping);
       text.EndXBlock();
-      GlobalFree(perVertex);
     }
   }
   text.EndXBlock();
@@ -170,7 +177,7 @@ void WriteMeshBody(MeshState& mesh, const char* meshName, const char* materialNa
 bool ExtractFaceGroup(const MeshState& mesh, const std::vector<int32_t>& faces, std::vector<int32_t>& newIndex,
                       MeshState& part) {
   part.faceCount = static_cast<int32_t>(faces.size());
-  part.faces = static_cast<MeshFace*>(AllocateFilledMeshArray(part.faceCount, sizeof(MeshFace)));
+  part.faces = TakeMeshArray<MeshFace>(part.arrays->faces, part.faceCount);
   std::vector<int32_t> used;
   for (size_t f = 0; f < faces.size(); ++f) {
     const MeshFace& face = mesh.faces[faces[f]];
@@ -186,13 +193,13 @@ bool ExtractFaceGroup(const MeshState& mesh, const std::vector<int32_t>& faces, 
   // The next group starts from no numbers.
   for (int32_t vertex : used) newIndex[static_cast<size_t>(vertex)] = -1;
   part.vertexCount = static_cast<int32_t>(used.size());
-  part.vertices = static_cast<D3DVECTOR*>(AllocateFilledMeshArray(part.vertexCount, sizeof(D3DVECTOR)));
+  part.vertices = TakeMeshArray<D3DVECTOR>(part.arrays->vertices, part.vertexCount);
   if (part.faces == nullptr || part.vertices == nullptr) return false;
   for (size_t v = 0; v < used.size(); ++v) part.vertices[v] = mesh.vertices[used[v]];
   if (mesh.normalCount > 0) {
     part.normalCount = part.faceCount * 3;
-    part.normals = static_cast<D3DVECTOR*>(AllocateFilledMeshArray(part.normalCount, sizeof(D3DVECTOR)));
-    part.normalIndices = static_cast<MeshFace*>(AllocateFilledMeshArray(part.faceCount, sizeof(MeshFace)));
+    part.normals = TakeMeshArray<D3DVECTOR>(part.arrays->normals, part.normalCount);
+    part.normalIndices = TakeMeshArray<MeshFace>(part.arrays->normalIndices, part.faceCount);
     if (part.normals == nullptr || part.normalIndices == nullptr) return false;
     for (size_t f = 0; f < faces.size(); ++f) {
       for (int j = 0; j < 3; ++j) {
@@ -204,7 +211,7 @@ bool ExtractFaceGroup(const MeshState& mesh, const std::vector<int32_t>& faces, 
   }
   if (mesh.mappingCount > 0) {
     part.mappingCount = part.vertexCount;
-    part.mapping = static_cast<MappingCoord*>(AllocateFilledMeshArray(part.mappingCount, sizeof(MappingCoord)));
+    part.mapping = TakeMeshArray<MappingCoord>(part.arrays->mapping, part.mappingCount);
     if (part.mapping == nullptr) return false;
     for (size_t v = 0; v < used.size(); ++v) {
       part.mapping[v] = used[v] < mesh.mappingCount ? mesh.mapping[used[v]] : MappingCoord{0, 0};
@@ -228,7 +235,7 @@ void WriteMeshPerFaceGroup(MeshState& mesh, const char* meshName) {
   int32_t partNumber = 0;
   for (size_t group = 0; group <= groups; ++group) {
     if (facesOfGroup[group].empty()) continue;
-    MeshState part;
+    MeshState part = EmptyPartMesh();
     if (ExtractFaceGroup(mesh, facesOfGroup[group], newIndex, part)) {
       char partName[kMeshNameBytes + 16];
       std::snprintf(partName, sizeof partName, "%s_%d", meshName, static_cast<int>(partNumber));
@@ -343,13 +350,11 @@ uint32_t ReadTriMesh() {
   // Faces are checked and their normals made once the whole mesh is read, so
   // the order of the vertex and face chunks does not matter.
   DropFacesOutsideVertices();
-  bool pivotMoved = false;
-  if (reader.HierarchyPass) {
-    ComputeFaceNormals(CurrentMesh());
-  } else {
-    pivotMoved = PlaceMeshInFrame();
+  // The hierarchy pass writes no text: its meshes need no normals.
+  if (!reader.HierarchyPass) {
+    bool pivotMoved = PlaceMeshInFrame();
+    if (CurrentMesh().vertexCount > 0) WriteMesh(objectName, materialName, localAxesRead || pivotMoved);
   }
-  if (CurrentMesh().vertexCount > 0) WriteMesh(objectName, materialName, localAxesRead || pivotMoved);
   ReleaseMeshState();
   return EndChunk(chunk);
 }
@@ -359,9 +364,8 @@ uint32_t ReadVertexList() {
   ChunkSpan chunk = BeginChunk();
   uint16_t count = Read3dsWord();
   std::printf("      Found (%d) number of vertices\n", static_cast<int>(count));
-  if (mesh.vertices != nullptr) GlobalFree(mesh.vertices);
   mesh.vertexCount = CountWithin(count, kVertexBytes);
-  mesh.vertices = static_cast<D3DVECTOR*>(AllocateFilledMeshArray(mesh.vertexCount, sizeof(D3DVECTOR)));
+  mesh.vertices = TakeMeshArray<D3DVECTOR>(mesh.arrays->vertices, mesh.vertexCount);
   if (mesh.vertices == nullptr) mesh.vertexCount = 0;
   for (int32_t i = 0; i < mesh.vertexCount; ++i) {
     float x = Read3dsFloat();
@@ -376,9 +380,8 @@ uint32_t ReadFaceList() {
   MeshState& mesh = CurrentMesh();
   ChunkSpan chunk = BeginChunk();
   uint16_t count = Read3dsWord();
-  if (mesh.faces != nullptr) GlobalFree(mesh.faces);
   mesh.faceCount = CountWithin(count, kFaceBytes);
-  mesh.faces = static_cast<MeshFace*>(AllocateFilledMeshArray(mesh.faceCount, sizeof(MeshFace)));
+  mesh.faces = TakeMeshArray<MeshFace>(mesh.arrays->faces, mesh.faceCount);
   if (mesh.faces == nullptr) mesh.faceCount = 0;
   for (int32_t i = 0; i < mesh.faceCount; ++i) {
     int32_t a = Read3dsWord();
@@ -387,9 +390,8 @@ uint32_t ReadFaceList() {
     Read3dsWord();  // edge flags
     mesh.faces[i] = MeshFace{{a, c, b}};
   }
-  if (mesh.faceGroups != nullptr) GlobalFree(mesh.faceGroups);
   mesh.faceGroupNames.clear();
-  mesh.faceGroups = static_cast<int32_t*>(AllocateFilledMeshArray(mesh.faceCount, sizeof(int32_t)));
+  mesh.faceGroups = TakeMeshArray<int32_t>(mesh.arrays->faceGroups, mesh.faceCount);
   for (int32_t i = 0; mesh.faceGroups != nullptr && i < mesh.faceCount; ++i) mesh.faceGroups[i] = kNoFaceGroup;
   std::map<std::string, int32_t> groupByName;
   RunChunkLoop(ChunkLoopKind::kSkip, chunk, [&](uint16_t id) -> int64_t {
@@ -412,9 +414,8 @@ uint32_t ReadMappingCoords() {
   MeshState& mesh = CurrentMesh();
   ChunkSpan chunk = BeginChunk();
   uint16_t count = Read3dsWord();
-  if (mesh.mapping != nullptr) GlobalFree(mesh.mapping);
   mesh.mappingCount = CountWithin(count, kMappingBytes);
-  mesh.mapping = static_cast<MappingCoord*>(AllocateFilledMeshArray(mesh.mappingCount, sizeof(MappingCoord)));
+  mesh.mapping = TakeMeshArray<MappingCoord>(mesh.arrays->mapping, mesh.mappingCount);
   if (mesh.mapping == nullptr) mesh.mappingCount = 0;
   for (int32_t i = 0; i < mesh.mappingCount; ++i) {
     float u = Read3dsFloat();

@@ -2,19 +2,21 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include <platform_files.h>
-#include <platform_pages.h>
 #include <windows.h>
+
+#include "threeds_kept_arrays.h"
 
 namespace {
 
 constexpr uint64_t kMostBytes = 0xFFFFFFFFu;  // chunk offsets are 32-bit
 
 struct SourceFile {
-  std::unique_ptr<unsigned char[]> bytes;
+  // Both passes of a conversion read the file into the same memory.
+  KeptArray memory{KeptCache::kSourceFile};
+  const unsigned char* bytes = nullptr;
   uint64_t position = 0;
   uint64_t limit = 0;  // the end of the innermost chunk, at most the bytes held
 };
@@ -48,27 +50,29 @@ bool Open3dsFile(const char* path) {
   FILE* file = PathFopen(path, "rb");
   if (file == nullptr) return false;
   const long size = FileSize(file);
+  unsigned char* held = nullptr;
   if (size >= 0) {
-    // One buffer of the file's size, its pages made present before the read
-    // fills them.
+    // One buffer of the file's size (its pages made present when it is new)
+    // that the read fills.
     // long is 32 bits on Windows: the size always fits size_t there.
     const size_t wanted =
         static_cast<size_t>(static_cast<uint64_t>(size) < kMostBytes ? static_cast<uint64_t>(size) : kMostBytes);
-    source.bytes.reset(new unsigned char[wanted == 0 ? 1 : wanted]);
-    platform::PreparePagesForWriting(source.bytes.get(), wanted);
-    source.limit = std::fread(source.bytes.get(), 1, wanted, file);
+    held = static_cast<unsigned char*>(source.memory.Take(wanted));
+    if (held != nullptr) source.limit = std::fread(held, 1, wanted, file);
   } else {
     std::vector<unsigned char> bytes = ReadPieces(file);
-    source.bytes.reset(new unsigned char[bytes.empty() ? 1 : bytes.size()]);
-    if (!bytes.empty()) std::memcpy(source.bytes.get(), bytes.data(), bytes.size());
-    source.limit = bytes.size();
+    held = static_cast<unsigned char*>(source.memory.Take(bytes.size()));
+    if (held != nullptr && !bytes.empty()) std::memcpy(held, bytes.data(), bytes.size());
+    if (held != nullptr) source.limit = bytes.size();
   }
   std::fclose(file);
+  if (held == nullptr) return false;
+  source.bytes = held;
   return true;
 }
 
 void Close3dsFile() {
-  source.bytes.reset();
+  source.bytes = nullptr;
   source.position = 0;
   source.limit = 0;
 }
@@ -83,7 +87,7 @@ int Read3dsByte() {
 // byte by byte, end-of-file bytes included.
 uint16_t Read3dsWord() {
   if (source.position + 2 <= source.limit) {
-    const unsigned char* at = source.bytes.get() + source.position;
+    const unsigned char* at = source.bytes + source.position;
     source.position += 2;
     return static_cast<uint16_t>(at[0] | (at[1] << 8));
   }
@@ -94,7 +98,7 @@ uint16_t Read3dsWord() {
 
 uint32_t Read3dsDword() {
   if (source.position + 4 <= source.limit) {
-    const unsigned char* at = source.bytes.get() + source.position;
+    const unsigned char* at = source.bytes + source.position;
     source.position += 4;
     return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
            (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);

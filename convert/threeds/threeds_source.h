@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// Reads the whole file; false when it cannot be opened for reading. The file
-// is closed again before this returns.
+// Reads the whole file; false when it cannot be opened for reading or its
+// bytes cannot be held. The file is closed again before this returns.
 bool Open3dsFile(const char* path);
 void Close3dsFile();
 
