@@ -36,6 +36,17 @@ char* WriteDigits(uint64_t value, char* out) {
   return end;
 }
 
+// Values below 100, the most that rows hold, without a branch on their
+// digit count: one digit writes a second that the caller's next character
+// replaces.
+char* WriteSmallDigits(uint32_t value, char* out) {
+  const char* pair = kDigitPairs + 2 * value;
+  const bool two = value >= 10;
+  out[0] = pair[two ? 0 : 1];
+  out[1] = pair[1];
+  return out + 1 + (two ? 1 : 0);
+}
+
 // value * 10^6 rounded half to even, as an integer, for the floats where
 // that fits 64 bits; false for the others (huge, infinite, not a number).
 bool ScaledByMillion(uint32_t bits, uint64_t* scaled) {
@@ -56,11 +67,11 @@ bool ScaledByMillion(uint32_t bits, uint64_t* scaled) {
     *scaled = 0;  // below 2^44 / 2^64: rounds to 0
     return true;
   }
-  uint64_t whole = product >> shift;
+  const uint64_t whole = product >> shift;
   const uint64_t rest = product & ((uint64_t{1} << shift) - 1);
   const uint64_t half = uint64_t{1} << (shift - 1);
-  if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
-  *scaled = whole;
+  // Rounding up as a sum, not a branch: the rest is as good as random.
+  *scaled = whole + ((rest > half) | ((rest == half) & (whole & 1)));
   return true;
 }
 
@@ -74,13 +85,15 @@ char* WriteFloatText(float value, char* out) {
     return std::to_chars(out, out + kFloatTextBytes, static_cast<double>(value), std::chars_format::fixed, 6).ptr;
   }
   // printf keeps the sign of a negative value that rounds to zero.
-  if ((bits >> 31) != 0) *out++ = '-';
-  out = WriteDigits(scaled / kMillion, out);
+  *out = '-';
+  out += bits >> 31;
+  const uint64_t whole = scaled / kMillion;
+  out = whole < 100 ? WriteSmallDigits(static_cast<uint32_t>(whole), out) : WriteDigits(whole, out);
   *out++ = '.';
   // The six decimals as three pairs from one product: for n below 10^6,
   // n * 429497 holds n / 10^4 above bit 32 and the rest as a fraction,
   // whose products by 100 give the next pairs.
-  uint64_t fraction = (scaled % kMillion) * 429497u;
+  uint64_t fraction = (scaled - whole * kMillion) * 429497u;
   for (int i = 0; i < 6; i += 2) {
     const uint64_t pair = fraction >> 32;
     out[i] = kDigitPairs[2 * pair];
@@ -96,5 +109,6 @@ char* WriteIntegerText(int32_t value, char* out) {
     *out++ = '-';
     magnitude = 0u - magnitude;
   }
+  if (magnitude < 100) return WriteSmallDigits(magnitude, out);
   return WriteDigits(magnitude, out);
 }
