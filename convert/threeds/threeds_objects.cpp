@@ -364,6 +364,8 @@ uint32_t ReadVertexList() {
   ChunkSpan chunk = BeginChunk();
   uint16_t count = Read3dsWord();
   std::printf("      Found (%d) number of vertices\n", static_cast<int>(count));
+  // The hierarchy pass writes no mesh: it passes over the records.
+  if (Reader().HierarchyPass) return EndChunk(chunk);
   mesh.vertexCount = CountWithin(count, kVertexBytes);
   mesh.vertices = TakeMeshArray<D3DVECTOR>(mesh.arrays->vertices, mesh.vertexCount);
   if (mesh.vertices == nullptr) mesh.vertexCount = 0;
@@ -380,8 +382,15 @@ uint32_t ReadFaceList() {
   MeshState& mesh = CurrentMesh();
   ChunkSpan chunk = BeginChunk();
   uint16_t count = Read3dsWord();
-  mesh.faceCount = CountWithin(count, kFaceBytes);
-  mesh.faces = TakeMeshArray<MeshFace>(mesh.arrays->faces, mesh.faceCount);
+  const int32_t records = CountWithin(count, kFaceBytes);
+  if (Reader().HierarchyPass) {
+    // Only the face material groups' chunks behind the records are read, for
+    // their trace.
+    Seek3dsFile(static_cast<uint32_t>(Position3dsFile() + static_cast<uint64_t>(records) * kFaceBytes));
+  } else {
+    mesh.faceCount = records;
+    mesh.faces = TakeMeshArray<MeshFace>(mesh.arrays->faces, mesh.faceCount);
+  }
   if (mesh.faces == nullptr) mesh.faceCount = 0;
   for (int32_t i = 0; i < mesh.faceCount; ++i) {
     int32_t a = Read3dsWord();
@@ -414,6 +423,7 @@ uint32_t ReadMappingCoords() {
   MeshState& mesh = CurrentMesh();
   ChunkSpan chunk = BeginChunk();
   uint16_t count = Read3dsWord();
+  if (Reader().HierarchyPass) return EndChunk(chunk);
   mesh.mappingCount = CountWithin(count, kMappingBytes);
   mesh.mapping = TakeMeshArray<MappingCoord>(mesh.arrays->mapping, mesh.mappingCount);
   if (mesh.mapping == nullptr) mesh.mappingCount = 0;
