@@ -9,7 +9,7 @@ namespace {
 
 // Every KeptArray of the library: the mesh arrays, the face group part's
 // and the source file's.
-constexpr int kMostArrays = 16;
+constexpr int kMostArrays = 32;
 KeptArray* arrays[kMostArrays] = {};
 int arrayCount = 0;
 
