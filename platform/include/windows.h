@@ -147,6 +147,21 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
 // Writes caption and text to standard error; returns IDOK.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
+// Read-only file mappings. A mapping of the whole file (maximum size 0) or of
+// its first bytes; an empty file has none (ERROR_FILE_INVALID). A view's
+// offset is a multiple of the allocation granularity, 64 KiB as on Windows;
+// 0 bytes maps from the offset to the mapping's end. The view stays valid
+// after the file's and the mapping's handles are closed, until it is unmapped.
+typedef size_t SIZE_T;
+#define PAGE_READONLY 0x02u
+#define FILE_MAP_READ 0x0004u
+#define ERROR_FILE_INVALID 1006u
+#define ERROR_MAPPED_ALIGNMENT 1132u
+HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD maximumSizeHigh,
+                                 DWORD maximumSizeLow, LPCSTR name);
+LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);
+BOOL WINAPI UnmapViewOfFile(LPCVOID view);
+
 }  // extern "C"
 
 #include <platform_files.h>

@@ -12,12 +12,12 @@
 #include <windows.h>
 
 #include "file_replace.h"
+#include "handle_objects.h"
 
 namespace {
 
-struct FileObject {
-  int fd;
-};
+using platform::AsFile;
+using platform::FileObject;
 
 DWORD ErrorFromErrno(int e) {
   switch (e) {
@@ -57,11 +57,6 @@ bool ReadRegularFile(const std::string& path, std::string* bytes) {
   return ok;
 }
 
-FileObject* AsFile(HANDLE h) {
-  if (!h || h == INVALID_HANDLE_VALUE) return nullptr;
-  return static_cast<FileObject*>(h);
-}
-
 }  // namespace
 
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
@@ -97,7 +92,10 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURIT
     return INVALID_HANDLE_VALUE;
   }
   if (!known || !S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return new FileObject{fd};
+  FileObject* file = new FileObject;
+  file->kind = platform::HandleKind::kFile;
+  file->fd = fd;
+  return file;
 }
 
 extern "C" BOOL WINAPI ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD done, LPOVERLAPPED) {
@@ -158,6 +156,7 @@ extern "C" DWORD WINAPI GetFileSize(HANDLE h, LPDWORD high) {
 }
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE h) {
+  if (platform::FileMappingObject* mapping = platform::AsFileMapping(h)) return platform::CloseFileMapping(mapping);
   FileObject* f = AsFile(h);
   if (!f) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -29,10 +29,10 @@ bool Convert(const char* path, unsigned char** block, uint32_t* size) {
   if (path == nullptr || block == nullptr || size == nullptr) return false;
   try {
     XTextFile text;
-    if (!ReadXTextFile(path, &text)) return false;
+    if (!MapXTextFile(path, &text)) return false;
     XSceneText scene;
     std::string error;
-    if (!ParseXScene(text.bytes.get(), text.length, &scene, &error)) {
+    if (!ParseXScene(text.Bytes(), text.Length(), &scene, &error)) {
       std::fprintf(stderr, "tazox: %s: %s\n", path, error.c_str());
       return false;
     }

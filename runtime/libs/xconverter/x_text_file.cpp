@@ -1,51 +1,39 @@
 #include "x_text_file.h"
 
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 
-#include <platform_files.h>
+#include <windows.h>
 
-#include "x_prepared_pages.h"
-
-namespace {
-
-// The size the file says it has, or 0 when it says none (a pipe, or more
-// than a long counts); the read does not rely on it.
-size_t ExpectedSize(FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return 0;
-  long end = std::ftell(file);
-  if (std::fseek(file, 0, SEEK_SET) != 0) return 0;
-  return end > 0 ? static_cast<size_t>(end) : 0;
+XTextFile::~XTextFile() {
+  if (view_ != nullptr) UnmapViewOfFile(view_);
 }
 
-bool ReadAll(FILE* file, XTextFile* text) {
-  // One byte beyond the expected size finds out at once whether the file
-  // has grown since; the buffer then doubles until the end is read.
-  size_t capacity = ExpectedSize(file) + 1;
-  if (capacity < 4096) capacity = 4096;
-  std::unique_ptr<char[]> bytes(new char[capacity]);
-  PrepareXPages(bytes.get(), capacity);
-  size_t length = 0;
-  while (true) {
-    length += std::fread(bytes.get() + length, 1, capacity - length, file);
-    if (length < capacity) break;
-    std::unique_ptr<char[]> larger(new char[capacity * 2]);
-    std::memcpy(larger.get(), bytes.get(), length);
-    bytes = std::move(larger);
-    capacity *= 2;
+bool MapXTextFile(const char* path, XTextFile* text) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  SetLastError(ERROR_SUCCESS);
+  DWORD high = 0;
+  const DWORD low = GetFileSize(file, &high);
+  const uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
+  bool mapped = false;
+  if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) {
+    mapped = false;
+  } else if (size == 0) {
+    mapped = true;  // an empty text; a mapping of nothing does not exist
+  } else if (static_cast<uint64_t>(static_cast<size_t>(size)) == size) {
+    // The size asked for explicitly: a file cut short since fails here
+    // instead of leaving the view longer than the file.
+    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, high, low, nullptr);
+    if (mapping != nullptr) {
+      text->view_ = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<size_t>(size));
+      CloseHandle(mapping);
+    }
+    if (text->view_ != nullptr) {
+      text->bytes_ = static_cast<const char*>(text->view_);
+      text->length_ = static_cast<size_t>(size);
+      mapped = true;
+    }
   }
-  if (std::ferror(file) != 0) return false;
-  text->bytes = std::move(bytes);
-  text->length = length;
-  return true;
-}
-
-}  // namespace
-
-bool ReadXTextFile(const char* path, XTextFile* text) {
-  FILE* file = PathFopen(path, "rb");
-  if (file == nullptr) return false;
-  bool read = ReadAll(file, text);
-  std::fclose(file);
-  return read;
+  CloseHandle(file);
+  return mapped;
 }
