@@ -29,7 +29,7 @@ bool Convert(const char* path, unsigned char** block, uint32_t* size) {
   if (path == nullptr || block == nullptr || size == nullptr) return false;
   try {
     XTextFile text;
-    if (!MapXTextFile(path, &text)) return false;
+    if (!ReadXTextFile(path, &text)) return false;
     XSceneText scene;
     std::string error;
     if (!ParseXScene(text.Bytes(), text.Length(), &scene, &error)) {

@@ -49,38 +49,59 @@ bool SameVertex(const XMeshVertex& a, const XMeshVertex& b) {
   return std::memcmp(keyA, keyB, sizeof keyA) == 0;
 }
 
-// Open addressing over the distinct vertices, sized once for all corners so
-// that the cost stays linear in them.
+using VertexArray = XPieceArray<XMeshVertex, unsigned char>;
+
+// Open addressing over the distinct vertices, at most half full: the table
+// starts at the size the mesh's positions suggest and doubles when they
+// are exceeded, so that a mesh whose corners share few vertices takes few
+// pages. The distinct vertices go in order of first use into *distinct.
 class VertexTable {
  public:
-  explicit VertexTable(size_t corners) {
+  VertexTable(size_t expected, VertexArray* distinct) : distinct_(distinct) {
     size_t capacity = 16;
-    while (capacity < corners * 2) capacity *= 2;
-    ReserveOnPreparedPages(&slots_, capacity);
-    slots_.assign(capacity, kNoVertex);
-    ReserveOnPreparedPages(&distinct_, corners);
+    while (capacity < expected * 2) capacity *= 2;
+    Reset(capacity);
   }
 
   uint32_t Add(const XMeshVertex& vertex) {
-    const size_t mask = slots_.size() - 1;
+    const size_t mask = capacity_ - 1;
     for (size_t slot = HashVertex(vertex) & mask;; slot = (slot + 1) & mask) {
       uint32_t id = slots_[slot];
       if (id == kNoVertex) {
-        id = static_cast<uint32_t>(distinct_.size());
-        slots_[slot] = id;
-        distinct_.push_back(vertex);
+        id = static_cast<uint32_t>(distinct_->size());
+        distinct_->push_back(vertex);
+        if (distinct_->size() * 2 > capacity_) {
+          Grow();
+        } else {
+          slots_[slot] = id;
+        }
         return id;
       }
-      if (SameVertex(distinct_[id], vertex)) return id;
+      if (SameVertex((*distinct_)[id], vertex)) return id;
     }
   }
 
-  const std::vector<XMeshVertex>& Distinct() const { return distinct_; }
-  std::vector<XMeshVertex> TakeDistinct() { return std::move(distinct_); }
-
  private:
-  std::vector<uint32_t> slots_;
-  std::vector<XMeshVertex> distinct_;
+  void Reset(size_t capacity) {
+    slots_.reset(new uint32_t[capacity]);
+    PrepareXPages(slots_.get(), capacity * sizeof(uint32_t));
+    std::fill_n(slots_.get(), capacity, kNoVertex);
+    capacity_ = capacity;
+  }
+  // Every distinct vertex again in a table twice the size; all differ.
+  [[gnu::noinline]] void Grow() {
+    Reset(capacity_ * 2);
+    const size_t mask = capacity_ - 1;
+    for (uint32_t id = 0; id < distinct_->size(); ++id) {
+      size_t slot = HashVertex((*distinct_)[id]) & mask;
+      while (slots_[slot] != kNoVertex) slot = (slot + 1) & mask;
+      slots_[slot] = id;
+    }
+  }
+
+  VertexArray* distinct_;
+  std::unique_ptr<uint32_t[]> slots_;
+  size_t capacity_ = 0;
 };
 
 XMeshVertex CornerVertex(const XMeshText& text, uint32_t position, const D3DVECTOR* normal) {
@@ -105,10 +126,9 @@ bool PiecesWithoutFaces(const XMeshText& text, std::vector<XMeshPiece>* pieces, 
                            " vertices and no faces to divide them by; a mesh holds at most " +
                            std::to_string(kXMaxPieceVertices) + " vertices");
   }
-  XMeshPiece piece;
-  piece.vertices.reserve(count);
+  XMeshPiece& piece = pieces->emplace_back();
+  piece.vertices.Allocate(count);
   for (uint32_t i = 0; i < count; ++i) piece.vertices.push_back(CornerVertex(text, i, nullptr));
-  pieces->push_back(std::move(piece));
   return true;
 }
 
@@ -119,38 +139,61 @@ bool BuildMeshPieces(const XMeshText& text, std::vector<XMeshPiece>* pieces, std
   const size_t faceCount = text.faces.size();
   if (faceCount == 0) return PiecesWithoutFaces(text, pieces, error);
   const bool hasNormals = !text.normalFaces.empty();
+  const size_t cornerCount = faceCount * 3;
 
-  // Every corner to its distinct vertex.
-  VertexTable table(faceCount * 3);
-  std::vector<uint32_t> cornerIds;
-  ResizeOnPreparedPages(&cornerIds, faceCount * 3);
-  for (size_t f = 0; f < faceCount; ++f) {
-    for (int j = 0; j < 3; ++j) {
-      uint32_t position = text.faces[f][j];
-      if (position >= text.vertices.size()) return Fail(error, "mesh " + text.name + " names a vertex it does not have");
-      const D3DVECTOR* normal = nullptr;
-      if (hasNormals) {
-        uint32_t n = text.normalFaces[f][j];
-        if (n >= text.normals.size()) return Fail(error, "mesh " + text.name + " names a normal it does not have");
-        normal = &text.normals[n];
+  // Every corner to its distinct vertex, and that to the position of the
+  // corner's vertex where one is given.
+  auto eachCorner = [&](VertexArray* distinct, auto&& take) {
+    VertexTable table(std::min(cornerCount, text.vertices.size()), distinct);
+    for (size_t f = 0; f < faceCount; ++f) {
+      for (int j = 0; j < 3; ++j) {
+        uint32_t position = text.faces[f][j];
+        if (position >= text.vertices.size()) {
+          return Fail(error, "mesh " + text.name + " names a vertex it does not have");
+        }
+        const D3DVECTOR* normal = nullptr;
+        if (hasNormals) {
+          uint32_t n = text.normalFaces[f][j];
+          if (n >= text.normals.size()) return Fail(error, "mesh " + text.name + " names a normal it does not have");
+          normal = &text.normals[n];
+        }
+        take(f * 3 + static_cast<size_t>(j), table.Add(CornerVertex(text, position, normal)));
       }
-      cornerIds[f * 3 + static_cast<size_t>(j)] = table.Add(CornerVertex(text, position, normal));
     }
+    return true;
+  };
+
+  // Corners within a piece's limits always make one piece: its vertices are
+  // the distinct vertices in the order the faces first use them, and the
+  // corners' ids are its indices.
+  if (cornerCount <= kXMaxPieceVertices) {
+    XMeshPiece& piece = pieces->emplace_back();
+    piece.vertices.Allocate(cornerCount);
+    piece.indices.Allocate(cornerCount);
+    XPieceArray<uint16_t>& indices = piece.indices;
+    if (eachCorner(&piece.vertices, [&](size_t, uint32_t id) { indices.push_back(static_cast<uint16_t>(id)); })) {
+      return true;
+    }
+    pieces->clear();
+    return false;
   }
 
-  // A mesh within the limits is one piece, and its vertices in the order
-  // the faces first use them are the distinct vertices as they were found.
-  if (table.Distinct().size() <= kXMaxPieceVertices && cornerIds.size() <= kXMaxPieceIndices) {
+  VertexArray distinct;
+  distinct.Allocate(cornerCount);
+  std::vector<uint32_t> cornerIds;
+  ResizeOnPreparedPages(&cornerIds, cornerCount);
+  if (!eachCorner(&distinct, [&](size_t corner, uint32_t id) { cornerIds[corner] = id; })) return false;
+
+  if (distinct.size() <= kXMaxPieceVertices && cornerCount <= kXMaxPieceIndices) {
     XMeshPiece& piece = pieces->emplace_back();
-    piece.vertices = table.TakeDistinct();
-    ReserveOnPreparedPages(&piece.indices, cornerIds.size());
-    piece.indices.assign(cornerIds.begin(), cornerIds.end());
+    piece.vertices = std::move(distinct);
+    piece.indices.Allocate(cornerCount);
+    for (uint32_t id : cornerIds) piece.indices.push_back(static_cast<uint16_t>(id));
     return true;
   }
 
   // Faces in order into the current piece until the next would take it past
   // a limit; a vertex is numbered anew in each piece that uses it.
-  const std::vector<XMeshVertex>& distinct = table.Distinct();
   std::vector<uint32_t> pieceOf;
   ReserveOnPreparedPages(&pieceOf, distinct.size());
   pieceOf.assign(distinct.size(), kNoVertex);
@@ -158,8 +201,8 @@ bool BuildMeshPieces(const XMeshText& text, std::vector<XMeshPiece>* pieces, std
   ResizeOnPreparedPages(&localOf, distinct.size());
   auto newPiece = [&](size_t firstFace) {
     XMeshPiece& piece = pieces->emplace_back();
-    ReserveOnPreparedPages(&piece.vertices, std::min<size_t>(distinct.size(), kXMaxPieceVertices));
-    ReserveOnPreparedPages(&piece.indices, std::min<size_t>((faceCount - firstFace) * 3, kXMaxPieceIndices));
+    piece.vertices.Allocate(std::min<size_t>(distinct.size(), kXMaxPieceVertices));
+    piece.indices.Allocate(std::min<size_t>((faceCount - firstFace) * 3, kXMaxPieceIndices));
   };
   newPiece(0);
   for (size_t f = 0; f < faceCount; ++f) {

@@ -4,8 +4,6 @@
 #include <map>
 #include <memory>
 
-#include "x_prepared_pages.h"
-
 namespace {
 
 using MaterialsByName = std::map<std::string, const XMaterialText*>;
@@ -46,23 +44,19 @@ void FillMaterials(const XMeshText& text, const MaterialsByName& materials, KvxM
   }
 }
 
-KvxMesh* MakeMesh(const XMeshPiece& piece, const XMeshText& text, const MaterialsByName& materials) {
+// The piece's arrays become the mesh's own.
+KvxMesh* MakeMesh(XMeshPiece* piece, const XMeshText& text, const MaterialsByName& materials) {
   auto mesh = std::make_unique<KvxMesh>();
   mesh->fvf = kXMeshFvf;
   mesh->vertexSize = sizeof(XMeshVertex);
-  mesh->vertexCount = static_cast<int32_t>(piece.vertices.size());
+  mesh->vertexCount = static_cast<int32_t>(piece->vertices.size());
   mesh->drawVertexCount = mesh->vertexCount;
   mesh->primitiveType = D3DPT_TRIANGLELIST;
-  const size_t bytes = piece.vertices.size() * sizeof(XMeshVertex);
-  mesh->vertices = new unsigned char[bytes == 0 ? 1 : bytes];
-  PrepareXPages(mesh->vertices, bytes);
-  if (bytes != 0) std::memcpy(mesh->vertices, piece.vertices.data(), bytes);
-  if (!piece.indices.empty()) {
-    mesh->indexCount = static_cast<uint32_t>(piece.indices.size());
-    mesh->indices = new uint16_t[mesh->indexCount];
-    PrepareXPages(mesh->indices, piece.indices.size() * sizeof(uint16_t));
-    std::memcpy(mesh->indices, piece.indices.data(), piece.indices.size() * sizeof(uint16_t));
-    mesh->drawPrimitiveCount = static_cast<int32_t>(piece.indices.size() / 3);
+  mesh->vertices = piece->vertices.Release();
+  if (!piece->indices.empty()) {
+    mesh->indexCount = static_cast<uint32_t>(piece->indices.size());
+    mesh->drawPrimitiveCount = static_cast<int32_t>(piece->indices.size() / 3);
+    mesh->indices = piece->indices.Release();
   }
   FillMaterials(text, materials, mesh.get());
   return mesh.release();
@@ -70,7 +64,8 @@ KvxMesh* MakeMesh(const XMeshPiece& piece, const XMeshText& text, const Material
 
 // "frame_2" for the second piece of frame's mesh, cut to fit a name.
 std::string PieceName(const std::string& frame, size_t number) {
-  std::string suffix = "_" + std::to_string(number);
+  std::string suffix = std::to_string(number);
+  suffix.insert(suffix.begin(), '_');
   return frame.substr(0, kKvxNameBytes - 1 - suffix.size()) + suffix;
 }
 
@@ -85,14 +80,14 @@ bool BuildFrame(const XFrameText& text, const MaterialsByName& materials, KvxFra
     std::vector<XMeshPiece> pieces;
     if (!BuildMeshPieces(*text.mesh, &pieces, error)) return false;
     if (pieces.size() == 1) {
-      frame->mesh = MakeMesh(pieces[0], *text.mesh, materials);
+      frame->mesh = MakeMesh(&pieces[0], *text.mesh, materials);
     } else {
       for (size_t i = 0; i < pieces.size(); ++i) {
         KvxFrame* piece = new KvxFrame;
         *slot = piece;
         slot = &piece->sibling;
         SetKvxName(piece->name, PieceName(text.name, i + 1).c_str());
-        piece->mesh = MakeMesh(pieces[i], *text.mesh, materials);
+        piece->mesh = MakeMesh(&pieces[i], *text.mesh, materials);
       }
     }
   }

@@ -1,8 +1,14 @@
-// A .x text file read in place: a read-only view of the file, whose pages
-// are the ones the 3DS converter has just written, not a copy of them.
+// A .x text file in memory. A large text is read in place through a
+// read-only view of the file, whose pages are the ones the 3DS converter has
+// just written; a small one is copied into the heap, whose pages it mostly
+// finds present, where a view's set-up would cost more than the copy.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+
+// Texts of this size and more are mapped.
+inline constexpr size_t kXMappedTextBytes = 65536;
 
 class XTextFile {
  public:
@@ -16,13 +22,14 @@ class XTextFile {
   size_t Length() const { return length_; }
 
  private:
-  friend bool MapXTextFile(const char* path, XTextFile* file);
-  void* view_ = nullptr;  // null for an empty file, which has no view
+  friend bool ReadXTextFile(const char* path, XTextFile* file);
+  void* view_ = nullptr;
+  std::unique_ptr<char[]> copy_;
   const char* bytes_ = "";
   size_t length_ = 0;
 };
 
-// False when the file cannot be opened or mapped; *file must be new. The
-// view covers the size the file had when it was opened, and the text is
-// never read past it.
-bool MapXTextFile(const char* path, XTextFile* file);
+// False when the file cannot be opened, read or mapped; *file must be new.
+// The text is the size the file had when it was opened, and is never read
+// past it.
+bool ReadXTextFile(const char* path, XTextFile* file);

@@ -290,35 +290,38 @@ TEST_F(TazoxLibrary, ConvertReturnsABlockTheReaderTakesBack) {
   std::remove(path.c_str());
 }
 
-// Texts that end exactly where a page does, the largest page there is: the
-// scene whole, and every cut of it, which must convert exactly when it
-// parses from memory, never reading past the file's end. An empty file is refused too.
+// Texts that end exactly where a page does: a small one read into the heap,
+// and one of the largest page there is, mapped. The scene whole, and every
+// cut of it, which must convert exactly when it parses from memory, never
+// reading past the file's end. An empty file is refused.
 TEST_F(TazoxLibrary, TextsEndingAtAPageEdgeAreReadWithinTheFile) {
-  constexpr size_t kPageMultiple = 65536;
   const std::string text = kSceneText;
   const std::string signature = "xof 0302txt 0032";
-  auto padded = [&](size_t length) {
-    std::string rest = text.substr(signature.size(), length - signature.size());
-    return signature + std::string(kPageMultiple - signature.size() - rest.size(), ' ') + rest;
-  };
+  for (size_t fileSize : {size_t{4096}, size_t{65536}}) {
+    SCOPED_TRACE(fileSize);
+    auto padded = [&](size_t length) {
+      std::string rest = text.substr(signature.size(), length - signature.size());
+      return signature + std::string(fileSize - signature.size() - rest.size(), ' ') + rest;
+    };
+    unsigned char* block = nullptr;
+    uint32_t size = 0;
+    std::string path = WriteText("page.x", padded(text.size()));
+    ASSERT_TRUE(convert_(path.c_str(), &block, &size));
+    free_(block);
+    for (size_t length = signature.size(); length < text.size(); ++length) {
+      const std::string cut = padded(length);
+      path = WriteText("page.x", cut);
+      block = nullptr;
+      std::string error;
+      const bool parses = Build(cut, &error) != nullptr;
+      const bool converts = convert_(path.c_str(), &block, &size);
+      EXPECT_EQ(converts, parses) << length;
+      if (converts) free_(block);
+    }
+  }
   unsigned char* block = nullptr;
   uint32_t size = 0;
-  std::string path = WriteText("page.x", padded(text.size()));
-  ASSERT_TRUE(convert_(path.c_str(), &block, &size));
-  free_(block);
-  // Each cut converts exactly when the same text parses from memory.
-  for (size_t length = signature.size(); length < text.size(); ++length) {
-    const std::string cut = padded(length);
-    path = WriteText("page.x", cut);
-    block = nullptr;
-    std::string error;
-    const bool parses = Build(cut, &error) != nullptr;
-    const bool converts = convert_(path.c_str(), &block, &size);
-    EXPECT_EQ(converts, parses) << length;
-    if (converts) free_(block);
-  }
-  path = WriteText("page.x", "");
-  block = nullptr;
+  const std::string path = WriteText("page.x", "");
   EXPECT_FALSE(convert_(path.c_str(), &block, &size));
   EXPECT_EQ(block, nullptr);
   std::remove(path.c_str());

@@ -9,12 +9,14 @@
 
 namespace {
 
-// Sizes around a page and the largest page there is, so that some texts
-// end exactly where their view's last page does.
-TEST(XTextFile, FilesMapWholeAtEverySize) {
+// Sizes around a page, the largest page there is and the size from which a
+// text is mapped, so that some texts end exactly where their view's last
+// page does and some exactly at the end of their heap copy.
+TEST(XTextFile, FilesReadWholeAtEverySize) {
   static const std::string run = std::to_string(std::random_device{}());
   std::mt19937 random(99);
-  for (size_t size : {0u, 1u, 4095u, 4096u, 4097u, 8192u, 65536u, 65537u, 1000003u, 1048576u}) {
+  for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, kXMappedTextBytes - 1,
+                      kXMappedTextBytes, kXMappedTextBytes + 1, size_t{1000003}, size_t{1048576}}) {
     SCOPED_TRACE(size);
     std::string bytes(size, '\0');
     for (char& c : bytes) c = static_cast<char>(random());
@@ -22,7 +24,7 @@ TEST(XTextFile, FilesMapWholeAtEverySize) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     {
       XTextFile file;
-      ASSERT_TRUE(MapXTextFile(path.c_str(), &file));
+      ASSERT_TRUE(ReadXTextFile(path.c_str(), &file));
       ASSERT_EQ(file.Length(), size);
       ASSERT_NE(file.Bytes(), nullptr);
       EXPECT_TRUE(std::string(file.Bytes(), file.Length()) == bytes);
@@ -30,9 +32,9 @@ TEST(XTextFile, FilesMapWholeAtEverySize) {
     std::remove(path.c_str());
   }
   XTextFile missing;
-  EXPECT_FALSE(MapXTextFile("/nonexistent/kvxtemp.x", &missing));
+  EXPECT_FALSE(ReadXTextFile("/nonexistent/kvxtemp.x", &missing));
   XTextFile folder;
-  EXPECT_FALSE(MapXTextFile(::testing::TempDir().c_str(), &folder));
+  EXPECT_FALSE(ReadXTextFile(::testing::TempDir().c_str(), &folder));
 }
 
 }  // namespace
