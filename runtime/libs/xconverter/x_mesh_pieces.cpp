@@ -141,8 +141,7 @@ bool BuildMeshPieces(const XMeshText& text, std::vector<XMeshPiece>* pieces, std
   const bool hasNormals = !text.normalFaces.empty();
   const size_t cornerCount = faceCount * 3;
 
-  // Every corner to its distinct vertex, and that to the position of the
-  // corner's vertex where one is given.
+  // Every corner in order to its distinct vertex: take(corner, id).
   auto eachCorner = [&](VertexArray* distinct, auto&& take) {
     VertexTable table(std::min(cornerCount, text.vertices.size()), distinct);
     for (size_t f = 0; f < faceCount; ++f) {

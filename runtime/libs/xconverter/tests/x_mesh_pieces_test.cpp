@@ -135,6 +135,32 @@ TEST(XMeshPieces, EqualCornersShareOneVertex) {
   EXPECT_FALSE(std::signbit(pieces[0].vertices[0].x));
 }
 
+// A normal for each quad of a grid, as a faceted surface: a quad's two faces
+// share their diagonal, no quad shares a corner with another. Far more
+// distinct vertices than positions, in one piece and cut into several.
+TEST(XMeshPieces, CornersFarBeyondThePositionsStillShareWithinAQuad) {
+  struct Case {
+    uint32_t columns, rows;
+    size_t pieces;
+  };
+  for (const Case& c : {Case{30, 20, 1}, Case{150, 100, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    XMeshText faceted = Grid(c.columns, c.rows);
+    faceted.normals.clear();
+    for (uint32_t quad = 0; quad < c.columns * c.rows; ++quad) {
+      faceted.normals.push_back({static_cast<float>(quad), 0, 1});
+      faceted.normalFaces[2 * quad] = {quad, quad, quad};
+      faceted.normalFaces[2 * quad + 1] = {quad, quad, quad};
+    }
+    std::vector<XMeshPiece> pieces;
+    std::string error;
+    ASSERT_TRUE(BuildMeshPieces(faceted, &pieces, &error)) << error;
+    ASSERT_EQ(pieces.size(), c.pieces);
+    if (c.pieces == 1) EXPECT_EQ(pieces[0].vertices.size(), 4u * c.columns * c.rows);
+    ExpectPiecesHoldTheMesh(faceted, pieces);
+  }
+}
+
 TEST(XMeshPieces, MeshesBeyondTheLimitsAreCutByFaces) {
   struct Case {
     const char* what;
