@@ -1,14 +1,15 @@
 // A .x text file in memory. A large text is read in place through a
 // read-only view of the file, whose pages are the ones the 3DS converter has
-// just written; a small one is copied into the heap, whose pages it mostly
-// finds present, where a view's set-up would cost more than the copy.
+// just written, where a heap buffer of its size would be new pages each time.
+// A smaller one is copied into the heap, whose pages it mostly finds
+// present: setting up a view's pages costs more than that copy.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 
 // Texts of this size and more are mapped.
-inline constexpr size_t kXMappedTextBytes = 65536;
+inline constexpr size_t kXMappedTextBytes = 1 << 20;
 
 class XTextFile {
  public:

@@ -156,7 +156,9 @@ TEST(XMeshPieces, CornersFarBeyondThePositionsStillShareWithinAQuad) {
     std::string error;
     ASSERT_TRUE(BuildMeshPieces(faceted, &pieces, &error)) << error;
     ASSERT_EQ(pieces.size(), c.pieces);
-    if (c.pieces == 1) EXPECT_EQ(pieces[0].vertices.size(), 4u * c.columns * c.rows);
+    if (c.pieces == 1) {
+      EXPECT_EQ(pieces[0].vertices.size(), 4u * c.columns * c.rows);
+    }
     ExpectPiecesHoldTheMesh(faceted, pieces);
   }
 }

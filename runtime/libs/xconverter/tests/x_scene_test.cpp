@@ -14,6 +14,7 @@
 
 #include "x_scene.h"
 #include "x_scene_object.h"
+#include "x_text_file.h"
 
 namespace {
 
@@ -291,13 +292,13 @@ TEST_F(TazoxLibrary, ConvertReturnsABlockTheReaderTakesBack) {
 }
 
 // Texts that end exactly where a page does: a small one read into the heap,
-// and one of the largest page there is, mapped. The scene whole, and every
+// and one of the size from which texts are mapped. The scene whole, and every
 // cut of it, which must convert exactly when it parses from memory, never
 // reading past the file's end. An empty file is refused.
 TEST_F(TazoxLibrary, TextsEndingAtAPageEdgeAreReadWithinTheFile) {
   const std::string text = kSceneText;
   const std::string signature = "xof 0302txt 0032";
-  for (size_t fileSize : {size_t{4096}, size_t{65536}}) {
+  for (size_t fileSize : {size_t{4096}, kXMappedTextBytes}) {
     SCOPED_TRACE(fileSize);
     auto padded = [&](size_t length) {
       std::string rest = text.substr(signature.size(), length - signature.size());

@@ -16,7 +16,7 @@ TEST(XTextFile, FilesReadWholeAtEverySize) {
   static const std::string run = std::to_string(std::random_device{}());
   std::mt19937 random(99);
   for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, kXMappedTextBytes - 1,
-                      kXMappedTextBytes, kXMappedTextBytes + 1, size_t{1000003}, size_t{1048576}}) {
+                      kXMappedTextBytes, kXMappedTextBytes + 1, size_t{1000003}, 3 * kXMappedTextBytes}) {
     SCOPED_TRACE(size);
     std::string bytes(size, '\0');
     for (char& c : bytes) c = static_cast<char>(random());
