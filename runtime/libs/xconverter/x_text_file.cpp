@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "x_prepared_pages.h"
+
 namespace {
 
 // The whole mapping, asked for at its size: a file cut short since it was
@@ -36,6 +38,7 @@ bool ReadXTextFile(const char* path, XTextFile* text) {
     read = true;  // an empty text; a mapping of nothing does not exist
   } else if (size < kXMappedTextBytes) {
     text->copy_.reset(new char[size]);
+    PrepareXPages(text->copy_.get(), size);
     DWORD done = 0;
     if (ReadFile(file, text->copy_.get(), low, &done, nullptr) && done == low) {
       text->bytes_ = text->copy_.get();
