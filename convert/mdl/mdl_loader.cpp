@@ -1,10 +1,8 @@
 #include "mdl_loader.h"
 
-#include <cstdio>
 #include <new>
 
 #include <convert/converter_frame.h>
-#include <platform_files.h>
 #include <windows.h>
 
 #include "mdl_format.h"
@@ -16,28 +14,29 @@
 #include "mdl_strips.h"
 #include "mdl_textures.h"
 
+// Read through the file handle calls: stdio's buffer set-up and its two
+// seeks cost more than the read itself for a model of a few kilobytes.
 bool ReadWholeFile(const char* path) {
   MdlReaderState& state = MdlState();
-  std::FILE* file = PathFopen(path, "rb");
-  if (!file) return false;
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
   bool read = false;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    // Offsets in the file are signed 32-bit: a larger file cannot be a
-    // model (a folder opened as a file reports such a size too).
-    long size = std::ftell(file);
-    if (size >= 0 && size <= mdl::kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0) {
-      const size_t bytes = static_cast<size_t>(size);
-      if (!state.file || state.fileCapacity < bytes) {
-        state.file.reset();
-        state.fileCapacity = 0;
-        state.file.reset(new (std::nothrow) uint8_t[bytes > 0 ? bytes : 1]);
-        if (state.file) state.fileCapacity = bytes > 0 ? bytes : 1;
-      }
-      read = state.file && std::fread(state.file.get(), 1, bytes, file) == bytes;
-      state.fileSize = read ? bytes : 0;
+  DWORD high = 0;
+  const DWORD size = GetFileSize(file, &high);
+  // Offsets in the file are signed 32-bit: a larger file cannot be a model.
+  if (size != INVALID_FILE_SIZE && high == 0 && size <= static_cast<DWORD>(mdl::kMaxFileBytes)) {
+    const size_t bytes = size;
+    if (!state.file || state.fileCapacity < bytes) {
+      state.file.reset();
+      state.fileCapacity = 0;
+      state.file.reset(new (std::nothrow) uint8_t[bytes > 0 ? bytes : 1]);
+      if (state.file) state.fileCapacity = bytes > 0 ? bytes : 1;
     }
+    DWORD done = 0;
+    read = state.file && ReadFile(file, state.file.get(), size, &done, nullptr) && done == size;
+    state.fileSize = read ? bytes : 0;
   }
-  std::fclose(file);
+  CloseHandle(file);
   return read;
 }
 
