@@ -35,8 +35,8 @@ if [ "${1:-}" = "--one" ]; then
   # would end in a full leak scan (ten times slower); the store tests check leaks.
   leaks=""
   [ "$target" = cached_ini ] && leaks="-detect_leaks=0"
-  # Two 50 MB text buffers per 3DS scene: huge pages for the shadow memory
-  # make the sanitizer's poisoning of them about three times faster.
+  # The 3DS converter reserves a 50 MB text region: huge pages for the shadow
+  # memory keep the sanitizer's marking of it cheap.
   shadow=""
   [ "$target" = threeds_file ] && shadow="no_huge_pages_for_shadow=0"
   dict=""
