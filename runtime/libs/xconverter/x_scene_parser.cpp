@@ -116,9 +116,11 @@ class XSceneParser {
 
   XTextLexer lexer_;
   std::string* error_;
+  XSceneText* scene_ = nullptr;
 };
 
 bool XSceneParser::Parse(XSceneText* scene) {
+  scene_ = scene;
   while (true) {
     XToken token = lexer_.Next();
     if (token.kind == XTokenKind::kEnd) return true;
@@ -169,6 +171,12 @@ bool XSceneParser::Frame(std::unique_ptr<XFrameText>* frame, int depth) {
       std::unique_ptr<XFrameText> child;
       if (!Frame(&child, depth + 1)) return false;
       (*frame)->children.push_back(std::move(child));
+    } else if (token.text == "Material") {
+      // The 3DS reader writes a material where its chunk stands, which can
+      // be inside an object: a named material of the scene all the same.
+      XMaterialText material;
+      if (!Material(&material)) return false;
+      scene_->materials.push_back(std::move(material));
     } else {
       return Fail("unknown template " + std::string(token.text) + " in a Frame");
     }

@@ -104,6 +104,33 @@ TEST(XScene, SceneBecomesFramesMeshesMaterialsAndAnimations) {
   EXPECT_EQ(animation->scaleKeyCount, 0u);
 }
 
+// The 3DS reader writes a material where its chunk stands, inside an
+// object's frame too: it is a material of the scene like one at the top.
+TEST(XScene, MaterialInsideAFrameIsASceneMaterial) {
+  std::string text = kSceneText;
+  const std::string lamp = "Frame Lamp {\n}\n";
+  const size_t materialAt = text.find("Material Red {");
+  const size_t lampAt = text.find(lamp);
+  ASSERT_NE(materialAt, std::string::npos);
+  ASSERT_NE(lampAt, std::string::npos);
+  const std::string material = text.substr(materialAt, lampAt - materialAt);
+  text.replace(materialAt, lampAt - materialAt + lamp.size(), "Frame Lamp {\n" + material + "}\n");
+
+  std::string error;
+  std::unique_ptr<KvxObject> object = Build(text, &error);
+  ASSERT_NE(object, nullptr) << error;
+  KvxMesh* mesh = object->rootFrame->mesh;
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->multiMaterialCount, 1u);
+  EXPECT_STREQ(mesh->multiMaterials[0].name, "Red");
+  EXPECT_FLOAT_EQ(mesh->material.Power, 30);
+  ASSERT_EQ(mesh->textureCount, 1u);
+  EXPECT_STREQ(mesh->textures[0].name, "wall.bmp");
+  ASSERT_NE(object->rootFrame->sibling, nullptr);
+  EXPECT_STREQ(object->rootFrame->sibling->name, "Lamp");
+  EXPECT_EQ(object->rootFrame->sibling->child, nullptr);
+}
+
 TEST(XScene, MeshWithoutFacesKeepsItsVertices) {
   std::string error;
   std::unique_ptr<KvxObject> object =
