@@ -1,5 +1,9 @@
 #include "conversion_floor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -27,13 +31,25 @@ bool ReadWhole(const fs::path& path) {
   return read;
 }
 
-// As the converters write theirs: a new file, not a truncated one.
+// As the converters write theirs: an old file written over and cut to the new
+// length (the 3DS text is deleted after each conversion, so it is always new).
 bool WriteWhole(const fs::path& path, const std::vector<char>& bytes) {
-  std::remove(path.c_str());
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  struct stat status;
+  if (fd < 0) return false;
+  if (fstat(fd, &status) != 0) {
+    close(fd);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote <= 0) break;
+    done += static_cast<size_t>(wrote);
+  }
+  const auto size = static_cast<off_t>(bytes.size());
+  const bool written = done == bytes.size() && (status.st_size <= size || ftruncate(fd, size) == 0);
+  return close(fd) == 0 && written;
 }
 
 // As the 3DS converter runs the X converter: loaded, given the core data,

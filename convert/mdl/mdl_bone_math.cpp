@@ -42,7 +42,7 @@ MdlBlend PrepareBlend(MdlQuaternion p, MdlQuaternion q) {
     if (1.0 - c > 1e-8) {
       blend.kind = 0;
       blend.omega = std::acos(static_cast<double>(c));
-      blend.sinOmega = std::sin(blend.omega);
+      blend.sinOmega = MdlSine(blend.omega);
     } else {
       blend.kind = 1;
     }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "mdl_sine.h"
+
 struct MdlQuaternion {
   float x = 0, y = 0, z = 0, w = 1;
 };
@@ -42,8 +44,8 @@ inline MdlQuaternion BlendAt(const MdlBlend& blend, float t) {
   if (blend.kind != 2) {
     double wp, wq;
     if (blend.kind == 0) {
-      wp = std::sin((1.0 - t) * blend.omega) / blend.sinOmega;
-      wq = std::sin(t * blend.omega) / blend.sinOmega;
+      wp = MdlSine((1.0 - t) * blend.omega) / blend.sinOmega;
+      wq = MdlSine(t * blend.omega) / blend.sinOmega;
     } else {
       wp = 1.0 - t;
       wq = t;
@@ -54,8 +56,8 @@ inline MdlQuaternion BlendAt(const MdlBlend& blend, float t) {
   } else {
     // Opposite rotations: blend towards a quaternion perpendicular to p.
     const float perpendicular[4] = {-pv[1], pv[0], -pv[3], pv[2]};
-    double wp = std::sin((1.0 - t) * (std::numbers::pi / 2));
-    double wq = std::sin(t * (std::numbers::pi / 2));
+    double wp = MdlSine((1.0 - t) * (std::numbers::pi / 2));
+    double wq = MdlSine(t * (std::numbers::pi / 2));
     for (int i = 0; i < 3; ++i) {
       result[i] = static_cast<float>(wp * pv[i] + wq * perpendicular[i]);
     }

@@ -148,4 +148,56 @@ int PoseMdlSequenceSample(const MdlBytes& file, float frame, D3DMATRIX* row, int
   return stored;
 }
 
+namespace {
+
+// The rotations and positions of a run of samples between the same two
+// frames, bone by bone.
+MdlQuaternion gRunRotations[kMdlPoseRun][mdl::kMaxBones];
+float gRunPositions[kMdlPoseRun][mdl::kMaxBones][3];
+
+// Samples first to last, all between frames f and f + 1.
+void PoseRun(const float* fractions, int count, D3DMATRIX* rows, size_t stride, int stored) {
+  const PoseSpans& spans = gSequenceSpans;
+  // A blend is a long chain of dependent arithmetic: one sample after the
+  // other, each waited for the last. The samples' blends do not depend on
+  // each other, so they are made side by side and composed after.
+  for (int b = 0; b < spans.boneCount; ++b) {
+    const MdlBoneSpan& span = spans.spans[b];
+    for (int j = 0; j < count; ++j) {
+      gRunRotations[j][b] = BoneRotationAt(span, fractions[j]);
+      BonePositionAt(span, fractions[j], spans.records[b], gRunPositions[j][b]);
+    }
+  }
+  for (int j = 0; j < count; ++j) {
+    D3DMATRIX* row = rows + static_cast<size_t>(j) * stride;
+    for (int b = 0; b < spans.boneCount; ++b) {
+      gPose.rotations[b] = gRunRotations[j][b];
+      for (int i = 0; i < 3; ++i) gPose.positions[b][i] = gRunPositions[j][b][i];
+      ComposeBone(spans, b);
+      if (b < stored) StoreMdlBoneMatrix(gPose.transforms[b], &row[b]);
+    }
+  }
+}
+
+}  // namespace
+
+void PoseMdlSequenceSamples(const MdlBytes& file, const float* frames, int count, D3DMATRIX* rows, size_t stride,
+                            int rowCapacity) {
+  PoseSpans& spans = gSequenceSpans;
+  float fractions[kMdlPoseRun];
+  int k = 0;
+  while (k < count) {
+    const int f = static_cast<int>(frames[k]);
+    if (spans.frame != f) FillSpans(file, f, &spans);
+    const int stored = spans.boneCount < rowCapacity ? spans.boneCount : rowCapacity;
+    int run = 0;
+    while (k + run < count && run < kMdlPoseRun && static_cast<int>(frames[k + run]) == f) {
+      fractions[run] = frames[k + run] - static_cast<float>(f);
+      ++run;
+    }
+    PoseRun(fractions, run, rows + static_cast<size_t>(k) * stride, stride, stored);
+    k += run;
+  }
+}
+
 bool PoseBonesAtFrame(float frame) { return PoseMdlBones(MdlFile(), frame); }

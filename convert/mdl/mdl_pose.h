@@ -35,6 +35,12 @@ bool PoseMdlSequenceSample(const MdlBytes& file, float frame);
 // row; returns how many it stored.
 int PoseMdlSequenceSample(const MdlBytes& file, float frame, D3DMATRIX* row, int rowCapacity);
 
+// The same for count samples of rising frames; sample k's matrices start at
+// rows + k * stride. Each pose is bit for bit the single sample's.
+inline constexpr int kMdlPoseRun = 16;
+void PoseMdlSequenceSamples(const MdlBytes& file, const float* frames, int count, D3DMATRIX* rows, size_t stride,
+                            int rowCapacity);
+
 // Where the first sequence's animation records are: in this file (start
 // set), in the separate file of a sequence group other than 0 (not read:
 // the bones keep their default pose), or nowhere the file's bytes reach.

@@ -34,9 +34,14 @@ int SampleMdlSequence(const MdlBytes& file) {
   float t = 0.0f;
   gSampleStride = bones > 0 ? static_cast<size_t>(bones) : 0;
   BeginMdlSequencePoses();
-  for (int k = 0; k < samples; ++k) {
-    PoseMdlSequenceSample(file, t, MdlSampledMatrices(k), bones);
-    t = t + 0.1f;
+  float frames[kMdlPoseRun];
+  for (int k = 0; k < samples; k += kMdlPoseRun) {
+    const int count = std::min(kMdlPoseRun, samples - k);
+    for (int j = 0; j < count; ++j) {
+      frames[j] = t;
+      t = t + 0.1f;
+    }
+    PoseMdlSequenceSamples(file, frames, count, MdlSampledMatrices(k), gSampleStride, bones);
   }
   return samples;
 }

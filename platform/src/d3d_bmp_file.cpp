@@ -1,12 +1,12 @@
 #include "d3d_bmp_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -96,11 +96,19 @@ bool WriteBmpFile(const char* nativePath, const unsigned char* texels, uint32_t 
   }
 
   auto rowAt = [&](uint32_t row) { return texels ? texels + static_cast<size_t>(row) * pitch : zeros.get(); };
-  // A new file in place of the old one: ext4 writes a file that was truncated
-  // and refilled through to the disk at close, milliseconds per texture.
-  std::remove(nativePath);
-  int fd = open(nativePath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // The old file is written over and cut to the new length, as the platform
+  // saves over a file. Not truncated first: ext4 writes a file truncated to
+  // nothing and refilled through to the disk at close, milliseconds per
+  // texture; nor removed and made anew, which costs the old inode's eviction.
+  // Not blocking on a pipe of that name; only a regular file is saved over.
+  int fd = open(nativePath, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return false;
+  struct stat status;
+  const off_t total = static_cast<off_t>(kHeaderBytes + uint64_t{rowBytes} * height);
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return false;
+  }
   iovec entries[kRowsPerWrite + 1];
   entries[0] = {header, kHeaderBytes};
   int count = 1;
@@ -113,6 +121,7 @@ bool WriteBmpFile(const char* nativePath, const unsigned char* texels, uint32_t 
     }
   }
   if (count > 0 && written) written = WriteEntries(fd, entries, count);  // a texture without rows
+  if (written && status.st_size > total) written = ftruncate(fd, total) == 0;
   return close(fd) == 0 && written;
 }
 

@@ -1,6 +1,7 @@
 // The Direct3D and D3DX operations of the platform layer, with the results
 // the converters rely on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -301,6 +302,20 @@ TEST(Direct3D, SavedFilesDifferingInAnyByteAreWrittenAgain) {
   EXPECT_EQ(ReadFile(path), expected) << "saved over its own bytes";
   texture->Release();
   std::filesystem::remove(path);
+}
+
+// Only a regular file is saved over: a pipe of the texture's name is left as
+// it is and the save fails at once instead of waiting for a reader.
+TEST(Direct3D, SavingOverAPipeFailsWithoutWaiting) {
+  IDirect3DTexture9* texture = MakeTexture(4, 4);
+  ASSERT_NE(texture, nullptr);
+  const std::string path = std::string(ORVEK_BIN_DIR) + "/direct3d-pipe.bmp";
+  std::filesystem::remove(path);
+  ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+  EXPECT_TRUE(FAILED(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_BMP, texture, nullptr)));
+  EXPECT_TRUE(std::filesystem::is_fifo(path));
+  std::filesystem::remove(path);
+  texture->Release();
 }
 
 TEST(Direct3D, NormalsNeedAPositionAndANormal) {

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
+#include <random>
 
 #include "mdl_bone_math.h"
 
@@ -111,3 +114,47 @@ TEST(MdlBoneMath, ChildTranslationTurnsWithItsParent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Units in the last place between two doubles of the same sign.
+int64_t UlpsApart(double a, double b) {
+  int64_t ia, ib;
+  std::memcpy(&ia, &a, sizeof a);
+  std::memcpy(&ib, &b, sizeof b);
+  return ia > ib ? ia - ib : ib - ia;
+}
+
+}  // namespace
+
+// The blend's own sine stays within one unit in the last place of the C
+// library's over [-pi, pi], on both sides of each range it reduces to, and
+// hands every other argument to the C library.
+TEST(MdlBoneMath, SineFollowsTheLibrarySine) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> angle(-std::numbers::pi, std::numbers::pi);
+  int64_t differing = 0;
+  constexpr int kDraws = 200000;
+  for (int i = 0; i < kDraws; ++i) {
+    // Every second draw scaled down, so that small angles are as common.
+    const double x = i % 2 ? angle(random) : std::ldexp(angle(random), -static_cast<int>(random() % 60));
+    const double expected = std::sin(x);
+    const double got = MdlSine(x);
+    ASSERT_EQ(std::signbit(expected), std::signbit(got)) << x;
+    ASSERT_LE(UlpsApart(expected, got), 1) << std::hexfloat << x;
+    differing += expected != got;
+  }
+  EXPECT_LT(differing, kDraws / 20) << "nearly every sine is the library's own";
+  const double pi = std::numbers::pi;
+  for (double edge : {pi / 4, 3 * pi / 4, pi / 2, pi, 1e-9, 1e-300}) {
+    for (double x : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 4.0), -edge}) {
+      if (std::fabs(x) > pi) continue;
+      EXPECT_LE(UlpsApart(std::sin(x), MdlSine(x)), 1) << std::hexfloat << x;
+    }
+  }
+  EXPECT_EQ(0.0, MdlSine(0.0));
+  EXPECT_TRUE(std::signbit(MdlSine(-0.0)));
+  for (double outside : {std::nextafter(pi, 4.0), 4.0, -7.5, 1e10}) EXPECT_EQ(std::sin(outside), MdlSine(outside));
+  EXPECT_TRUE(std::isnan(MdlSine(std::nan(""))));
+  EXPECT_TRUE(std::isnan(MdlSine(INFINITY)));
+}

@@ -21,7 +21,10 @@ inline bool AddToCounter(uint32_t& counter, uint64_t bytes) {
   return true;
 }
 
-inline bool WriteBytes(const void* data, uint32_t byteCount, KvxCursor cursor, uint32_t& counter) {
+// Always inline: a mesh record holds some forty fields of a few bytes, and a
+// call per field (and one to memcpy) cost more than the stores themselves.
+[[gnu::always_inline]] inline bool WriteBytes(const void* data, uint32_t byteCount, KvxCursor cursor,
+                                              uint32_t& counter) {
   if (!AddToCounter(counter, byteCount)) return false;
   if (cursor && byteCount) {
     std::memcpy(*cursor, data, byteCount);
