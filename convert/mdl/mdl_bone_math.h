@@ -20,8 +20,6 @@ struct MdlRotation3 {
   float m[3][3] = {};
 };
 
-MdlQuaternion EulerToQuaternion(const float angles[3]);
-bool AnglesNearlyEqual(const float a[3], const float b[3]);
 MdlQuaternion BlendQuaternions(MdlQuaternion p, MdlQuaternion q, float t);
 
 // A blend of two quaternions split into what depends on them alone and what
@@ -34,7 +32,59 @@ struct MdlBlend {
   double omega = 0;
   double sinOmega = 1;
 };
-MdlBlend PrepareBlend(MdlQuaternion p, MdlQuaternion q);
+
+// Inline, as is the blend below: a quaternion passed or returned by value
+// travels in two halves, stored apart and read back whole, which the
+// processor cannot forward.
+inline MdlQuaternion EulerToQuaternion(const float angles[3]) {
+  float half[3] = {angles[0] * 0.5f, angles[1] * 0.5f, angles[2] * 0.5f};
+  float sx = std::sin(half[0]), cx = std::cos(half[0]);
+  float sy = std::sin(half[1]), cy = std::cos(half[1]);
+  float sz = std::sin(half[2]), cz = std::cos(half[2]);
+  MdlQuaternion q;
+  q.x = sx * cy * cz - cx * sy * sz;
+  q.y = cx * sy * cz + sx * cy * sz;
+  q.z = cx * cy * sz - sx * sy * cz;
+  q.w = cx * cy * cz + sx * sy * sz;
+  return q;
+}
+
+inline bool AnglesNearlyEqual(const float a[3], const float b[3]) {
+  for (int j = 0; j < 3; ++j) {
+    if (std::fabs(a[j] - b[j]) > 0.001f) return false;
+  }
+  return true;
+}
+
+inline MdlBlend PrepareBlend(const MdlQuaternion& p, const MdlQuaternion& q) {
+  MdlBlend blend;
+  float* pv = blend.p;
+  float* qv = blend.q;
+  pv[0] = p.x, pv[1] = p.y, pv[2] = p.z, pv[3] = p.w;
+  qv[0] = q.x, qv[1] = q.y, qv[2] = q.z, qv[3] = q.w;
+  float apart = 0, together = 0;
+  for (int i = 0; i < 4; ++i) {
+    apart += (pv[i] - qv[i]) * (pv[i] - qv[i]);
+    together += (pv[i] + qv[i]) * (pv[i] + qv[i]);
+  }
+  // Take the shorter arc: q and -q are the same rotation.
+  if (apart > together) {
+    for (int i = 0; i < 4; ++i) qv[i] = -qv[i];
+  }
+  float c = pv[0] * qv[0] + pv[1] * qv[1] + pv[2] * qv[2] + pv[3] * qv[3];
+  if (1.0 + c > 1e-8) {
+    if (1.0 - c > 1e-8) {
+      blend.kind = 0;
+      blend.omega = std::acos(static_cast<double>(c));
+      blend.sinOmega = MdlSine(blend.omega);
+    } else {
+      blend.kind = 1;
+    }
+  } else {
+    blend.kind = 2;
+  }
+  return blend;
+}
 
 // Inline: the sampling calls them once per bone and sample.
 inline MdlQuaternion BlendAt(const MdlBlend& blend, float t) {
@@ -44,8 +94,7 @@ inline MdlQuaternion BlendAt(const MdlBlend& blend, float t) {
   if (blend.kind != 2) {
     double wp, wq;
     if (blend.kind == 0) {
-      wp = MdlSine((1.0 - t) * blend.omega) / blend.sinOmega;
-      wq = MdlSine(t * blend.omega) / blend.sinOmega;
+      MdlSinesOver((1.0 - t) * blend.omega, t * blend.omega, blend.sinOmega, &wp, &wq);
     } else {
       wp = 1.0 - t;
       wq = t;
@@ -64,6 +113,38 @@ inline MdlQuaternion BlendAt(const MdlBlend& blend, float t) {
     result[3] = perpendicular[3];
   }
   return MdlQuaternion{result[0], result[1], result[2], result[3]};
+}
+
+// BlendAt at two fractions, bit for bit. Along an arc of less than a quarter
+// turn (blends between neighbouring frames) the two samples' four sines and
+// weights are made two by two; else one after the other.
+inline void BlendPairAt(const MdlBlend& blend, float t0, float t1, MdlQuaternion* out0, MdlQuaternion* out1) {
+#if defined(__SSE2__)
+  typedef double Pair __attribute__((vector_size(16)));
+  if (blend.kind == 0) {
+    const Pair t = {t0, t1};
+    const Pair x0 = (1.0 - t) * blend.omega;
+    const Pair x1 = t * blend.omega;
+    constexpr double kQuarter = mdl_sine::kQuarterPi;
+    if (x0[0] >= 0 && x0[1] >= 0 && x1[0] >= 0 && x1[1] >= 0 && x0[0] < kQuarter && x0[1] < kQuarter &&
+        x1[0] < kQuarter && x1[1] < kQuarter) {
+      const Pair zero = {0.0, 0.0};
+      const Pair wp = mdl_sine::SineNearZero(x0, zero) / blend.sinOmega;
+      const Pair wq = mdl_sine::SineNearZero(x1, zero) / blend.sinOmega;
+      float r0[4], r1[4];
+      for (int i = 0; i < 4; ++i) {
+        const Pair r = wp * static_cast<double>(blend.p[i]) + wq * static_cast<double>(blend.q[i]);
+        r0[i] = static_cast<float>(r[0]);
+        r1[i] = static_cast<float>(r[1]);
+      }
+      *out0 = MdlQuaternion{r0[0], r0[1], r0[2], r0[3]};
+      *out1 = MdlQuaternion{r1[0], r1[1], r1[2], r1[3]};
+      return;
+    }
+  }
+#endif
+  *out0 = BlendAt(blend, t0);
+  *out1 = BlendAt(blend, t1);
 }
 
 inline MdlRotation3 QuaternionToBoneMatrix(const MdlQuaternion& q) {

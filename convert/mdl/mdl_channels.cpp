@@ -75,14 +75,6 @@ bool DecodeMdlChannel(const MdlBytes& file, int64_t animationRecord, int channel
   return true;
 }
 
-MdlQuaternion CachedEulerToQuaternion(const float angles[3], MdlEulerCache* cache) {
-  if (cache->held && std::memcmp(cache->angles, angles, sizeof cache->angles) == 0) return cache->quaternion;
-  std::memcpy(cache->angles, angles, sizeof cache->angles);
-  cache->quaternion = EulerToQuaternion(angles);
-  cache->held = true;
-  return cache->quaternion;
-}
-
 MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord) {
   MdlEulerCache none;
   return PrepareBoneSpan(file, f, bone, animationRecord, &none);

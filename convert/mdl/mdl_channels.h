@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "mdl_bone_math.h"
 #include "mdl_bytes.h"
@@ -66,7 +67,13 @@ struct MdlEulerCache {
   float angles[3] = {};
   MdlQuaternion quaternion;
 };
-MdlQuaternion CachedEulerToQuaternion(const float angles[3], MdlEulerCache* cache);
+inline MdlQuaternion CachedEulerToQuaternion(const float angles[3], MdlEulerCache* cache) {
+  if (cache->held && std::memcmp(cache->angles, angles, sizeof cache->angles) == 0) return cache->quaternion;
+  std::memcpy(cache->angles, angles, sizeof cache->angles);
+  cache->quaternion = EulerToQuaternion(angles);
+  cache->held = true;
+  return cache->quaternion;
+}
 // PrepareBoneSpan with the cache of the same bone's previous frame.
 MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord,
                             MdlEulerCache* cache);

@@ -1,5 +1,7 @@
 #include "mdl_pose.h"
 
+#include <algorithm>
+
 #include "mdl_channels.h"
 #include "mdl_reader_state.h"
 #include "mdl_sampling.h"
@@ -50,6 +52,18 @@ struct PoseSpans {
 PoseSpans gSequenceSpans;
 PoseSpans gFrameSpans;
 
+// The spans of the next few frames the samples reach, prepared together: a
+// span's decoding, Euler turn and arc cosine are another long chain, and a
+// model of few bones has little else to overlap it with.
+constexpr int kAheadSpans = mdl::kMaxBones;
+constexpr int kAheadFrames = 16;
+struct AheadSpans {
+  int frames[kAheadFrames];
+  int frameCount = 0;
+  MdlBoneSpan spans[kAheadSpans];  // frame slot i, bone b at i * bones + b
+};
+AheadSpans gAhead;
+
 void ReadRecords(const MdlBytes& file, PoseSpans* spans) {
   const int boneCount = MdlPosedBoneCount(file);
   const int64_t boneRecords = file.ReadOr<int32_t>(mdl::kBoneOffset, 0);
@@ -87,12 +101,12 @@ void SampleChannels(const MdlBytes& file, float frame, PoseSpans* spans) {
 }
 
 // Bone b's transform from its rotation and position and its parent's.
-inline void ComposeBone(const PoseSpans& spans, int b) {
+inline void ComposeBone(const PoseSpans& spans, int b, const MdlQuaternion& turn, const float (&position)[3]) {
   MdlBoneTransform local;
-  MdlRotation3 rotation = QuaternionToBoneMatrix(gPose.rotations[b]);
+  MdlRotation3 rotation = QuaternionToBoneMatrix(turn);
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) local.m[i][j] = rotation.m[i][j];
-    local.m[i][3] = gPose.positions[b][i];
+    local.m[i][3] = position[i];
   }
   // Only an earlier bone is posed in this frame; any other parent number
   // (out of range, the bone itself, a later bone) poses the bone as a root
@@ -106,7 +120,7 @@ inline void ComposeBone(const PoseSpans& spans, int b) {
 }
 
 void Compose(const PoseSpans& spans) {
-  for (int b = 0; b < spans.boneCount; ++b) ComposeBone(spans, b);
+  for (int b = 0; b < spans.boneCount; ++b) ComposeBone(spans, b, gPose.rotations[b], gPose.positions[b]);
 }
 
 }  // namespace
@@ -124,7 +138,10 @@ bool PoseMdlBones(const MdlBytes& file, float frame) {
   return true;
 }
 
-void BeginMdlSequencePoses() { gSequenceSpans.frame = -1; }
+void BeginMdlSequencePoses() {
+  gSequenceSpans.frame = -1;
+  gAhead.frameCount = 0;
+}
 
 bool PoseMdlSequenceSample(const MdlBytes& file, float frame) {
   SampleChannels(file, frame, &gSequenceSpans);
@@ -142,7 +159,7 @@ int PoseMdlSequenceSample(const MdlBytes& file, float frame, D3DMATRIX* row, int
   for (int b = 0; b < spans.boneCount; ++b) {
     gPose.rotations[b] = BoneRotationAt(spans.spans[b], s);
     BonePositionAt(spans.spans[b], s, spans.records[b], gPose.positions[b]);
-    ComposeBone(spans, b);
+    ComposeBone(spans, b, gPose.rotations[b], gPose.positions[b]);
     if (b < stored) StoreMdlBoneMatrix(gPose.transforms[b], &row[b]);
   }
   return stored;
@@ -155,28 +172,66 @@ namespace {
 MdlQuaternion gRunRotations[kMdlPoseRun][mdl::kMaxBones];
 float gRunPositions[kMdlPoseRun][mdl::kMaxBones][3];
 
-// Samples first to last, all between frames f and f + 1.
-void PoseRun(const float* fractions, int count, D3DMATRIX* rows, size_t stride, int stored) {
+// Samples first to last, all between the two frames of the bones' spans.
+void PoseRun(const MdlBoneSpan* frameSpans, const float* fractions, int count, D3DMATRIX* rows, size_t stride,
+             int stored) {
   const PoseSpans& spans = gSequenceSpans;
   // A blend is a long chain of dependent arithmetic: one sample after the
   // other, each waited for the last. The samples' blends do not depend on
   // each other, so they are made side by side and composed after.
   for (int b = 0; b < spans.boneCount; ++b) {
-    const MdlBoneSpan& span = spans.spans[b];
-    for (int j = 0; j < count; ++j) {
-      gRunRotations[j][b] = BoneRotationAt(span, fractions[j]);
-      BonePositionAt(span, fractions[j], spans.records[b], gRunPositions[j][b]);
+    const MdlBoneSpan& span = frameSpans[b];
+    int j = 0;
+    if (span.rotationBlends) {
+      for (; j + 1 < count; j += 2) {
+        BlendPairAt(span.rotation, fractions[j], fractions[j + 1], &gRunRotations[j][b], &gRunRotations[j + 1][b]);
+      }
     }
+    for (; j < count; ++j) gRunRotations[j][b] = BoneRotationAt(span, fractions[j]);
+    for (j = 0; j < count; ++j) BonePositionAt(span, fractions[j], spans.records[b], gRunPositions[j][b]);
   }
   for (int j = 0; j < count; ++j) {
     D3DMATRIX* row = rows + static_cast<size_t>(j) * stride;
     for (int b = 0; b < spans.boneCount; ++b) {
-      gPose.rotations[b] = gRunRotations[j][b];
-      for (int i = 0; i < 3; ++i) gPose.positions[b][i] = gRunPositions[j][b][i];
-      ComposeBone(spans, b);
+      ComposeBone(spans, b, gRunRotations[j][b], gRunPositions[j][b]);
       if (b < stored) StoreMdlBoneMatrix(gPose.transforms[b], &row[b]);
     }
   }
+  // What the pose holds after the last sample, as after a single one.
+  for (int b = 0; count > 0 && b < spans.boneCount; ++b) {
+    gPose.rotations[b] = gRunRotations[count - 1][b];
+    for (int i = 0; i < 3; ++i) gPose.positions[b][i] = gRunPositions[count - 1][b][i];
+  }
+}
+
+
+// The spans of frame f, whose samples start at frames[0] of the count left.
+const MdlBoneSpan* SpansOfFrame(const MdlBytes& file, int f, const float* frames, int count) {
+  PoseSpans& spans = gSequenceSpans;
+  const int bones = spans.boneCount;
+  for (int i = 0; i < gAhead.frameCount; ++i) {
+    if (gAhead.frames[i] == f) return gAhead.spans + static_cast<size_t>(i) * bones;
+  }
+  const int slots = std::clamp(bones > 0 ? kAheadSpans / bones : kAheadFrames, 1, kAheadFrames);
+  gAhead.frameCount = 0;
+  int last = f - 1;
+  for (int k = 0; k < count && gAhead.frameCount < slots; ++k) {
+    const int frame = static_cast<int>(frames[k]);
+    if (frame == last) continue;
+    gAhead.frames[gAhead.frameCount++] = frame;
+    last = frame;
+  }
+  const MdlBytes none;
+  const MdlBytes& channels = spans.inFile ? file : none;
+  // Bone by bone, its frames in rising order, as its Euler cache expects.
+  for (int b = 0; b < bones; ++b) {
+    const int64_t record = spans.animationRecords + int64_t{b} * mdl::kAnimationRecordSize;
+    for (int i = 0; i < gAhead.frameCount; ++i) {
+      gAhead.spans[static_cast<size_t>(i) * bones + b] =
+          PrepareBoneSpan(channels, gAhead.frames[i], spans.records[b], record, &spans.euler[b]);
+    }
+  }
+  return gAhead.spans;
 }
 
 }  // namespace
@@ -184,18 +239,22 @@ void PoseRun(const float* fractions, int count, D3DMATRIX* rows, size_t stride, 
 void PoseMdlSequenceSamples(const MdlBytes& file, const float* frames, int count, D3DMATRIX* rows, size_t stride,
                             int rowCapacity) {
   PoseSpans& spans = gSequenceSpans;
+  if (spans.frame == -1) {
+    ReadRecords(file, &spans);
+    spans.frame = -2;  // records read; the spans are the ahead ones
+  }
+  const int stored = spans.boneCount < rowCapacity ? spans.boneCount : rowCapacity;
   float fractions[kMdlPoseRun];
   int k = 0;
   while (k < count) {
     const int f = static_cast<int>(frames[k]);
-    if (spans.frame != f) FillSpans(file, f, &spans);
-    const int stored = spans.boneCount < rowCapacity ? spans.boneCount : rowCapacity;
+    const MdlBoneSpan* frameSpans = SpansOfFrame(file, f, frames + k, count - k);
     int run = 0;
     while (k + run < count && run < kMdlPoseRun && static_cast<int>(frames[k + run]) == f) {
       fractions[run] = frames[k + run] - static_cast<float>(f);
       ++run;
     }
-    PoseRun(fractions, run, rows + static_cast<size_t>(k) * stride, stride, stored);
+    PoseRun(frameSpans, fractions, run, rows + static_cast<size_t>(k) * stride, stride, stored);
     k += run;
   }
 }

@@ -12,6 +12,7 @@ namespace {
 // block writer then reads them in order instead of one page per sample.
 D3DMATRIX gSampleStore[mdl::kMaxSamples * mdl::kMaxMatricesPerSample];
 size_t gSampleStride = 0;  // matrices per sample of the last sampling
+float gSampleFrames[mdl::kMaxSamples];
 
 int SampleCount(const MdlBytes& file) {
   int32_t sequences = file.ReadOr<int32_t>(mdl::kSequenceOffset, 0);
@@ -34,14 +35,10 @@ int SampleMdlSequence(const MdlBytes& file) {
   float t = 0.0f;
   gSampleStride = bones > 0 ? static_cast<size_t>(bones) : 0;
   BeginMdlSequencePoses();
-  float frames[kMdlPoseRun];
-  for (int k = 0; k < samples; k += kMdlPoseRun) {
-    const int count = std::min(kMdlPoseRun, samples - k);
-    for (int j = 0; j < count; ++j) {
-      frames[j] = t;
-      t = t + 0.1f;
-    }
-    PoseMdlSequenceSamples(file, frames, count, MdlSampledMatrices(k), gSampleStride, bones);
+  for (int k = 0; k < samples; ++k) {
+    gSampleFrames[k] = t;
+    t = t + 0.1f;
   }
+  PoseMdlSequenceSamples(file, gSampleFrames, samples, MdlSampledMatrices(0), gSampleStride, bones);
   return samples;
 }

@@ -19,22 +19,25 @@ inline constexpr double kPiHigh = 3.141592653589793;
 inline constexpr double kPiLow = 1.2246467991473532e-16;
 
 // Taylor terms through y^17 and y^18: for |y| <= pi / 4 what is left is below
-// 1e-19 of the result.
-inline double SineNearZero(double y, double yLow) {
-  const double z = y * y, z2 = z * z, z4 = z2 * z2, v = z * y;
-  const double r = (1.0 / 120 - z * (1.0 / 5040)) + z2 * (1.0 / 362880 - z * (1.0 / 39916800)) +
+// 1e-19 of the result. T is a double or a pair of them (each lane computed
+// as the double alone).
+template <typename T>
+inline T SineNearZero(T y, T yLow) {
+  const T z = y * y, z2 = z * z, z4 = z2 * z2, v = z * y;
+  const T r = (1.0 / 120 - z * (1.0 / 5040)) + z2 * (1.0 / 362880 - z * (1.0 / 39916800)) +
                    z4 * ((1.0 / 6227020800 - z * (1.0 / 1307674368000)) + z2 * (1.0 / 355687428096000));
   // y + y^3 (-1/6 + z r), the low part of y entering through its derivative.
   return y - ((z * (0.5 * yLow - v * r) - yLow) + v * (1.0 / 6));
 }
 
-inline double CosineNearZero(double y, double yLow) {
-  const double z = y * y, z2 = z * z, z4 = z2 * z2;
-  const double r =
+template <typename T>
+inline T CosineNearZero(T y, T yLow) {
+  const T z = y * y, z2 = z * z, z4 = z2 * z2;
+  const T r =
       z * (((1.0 / 24 - z * (1.0 / 720)) + z2 * (1.0 / 40320 - z * (1.0 / 3628800))) +
            z4 * ((1.0 / 479001600 - z * (1.0 / 87178291200)) + z2 * (1.0 / 20922789888000 - z * (1.0 / 6402373705728000))));
   // 1 - z / 2 rounds; what it lost is added back with the small terms.
-  const double half = 0.5 * z, w = 1.0 - half;
+  const T half = 0.5 * z, w = 1.0 - half;
   return w + (((1.0 - w) - half) + (z * r - y * yLow));
 }
 
@@ -59,4 +62,24 @@ inline double MdlSine(double x) {
     r = middle ? CosineNearZero(y, yLow) : SineNearZero(y, yLow);
   }
   return std::signbit(x) ? -r : r;
+}
+
+// sin(x0) / d and sin(x1) / d, each sine bit for bit MdlSine's. A quaternion
+// blend between neighbouring frames turns by a small angle, so both angles
+// usually lie near zero: one kernel and one division then serve both.
+inline void MdlSinesOver(double x0, double x1, double d, double* w0, double* w1) {
+#if defined(__SSE2__)
+  using namespace mdl_sine;
+  typedef double Pair __attribute__((vector_size(16)));
+  const double a0 = std::fabs(x0), a1 = std::fabs(x1);
+  if (a0 < kQuarterPi && a1 < kQuarterPi) {
+    const Pair r = SineNearZero(Pair{a0, a1}, Pair{0.0, 0.0});
+    const Pair w = Pair{std::signbit(x0) ? -r[0] : r[0], std::signbit(x1) ? -r[1] : r[1]} / d;
+    *w0 = w[0];
+    *w1 = w[1];
+    return;
+  }
+#endif
+  *w0 = MdlSine(x0) / d;
+  *w1 = MdlSine(x1) / d;
 }

@@ -158,3 +158,45 @@ TEST(MdlBoneMath, SineFollowsTheLibrarySine) {
   EXPECT_TRUE(std::isnan(MdlSine(std::nan(""))));
   EXPECT_TRUE(std::isnan(MdlSine(INFINITY)));
 }
+
+// Two blend weights made side by side are the single sines' divided, bit for
+// bit, near zero (one kernel for both) and elsewhere.
+TEST(MdlBoneMath, PairedSinesAreTheSinglesBitForBit) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> angle(-std::numbers::pi, std::numbers::pi);
+  std::uniform_real_distribution<double> divisor(0.01, 1.0);
+  for (int i = 0; i < 100000; ++i) {
+    const double x0 = i % 3 ? angle(random) / 8 : angle(random);
+    const double x1 = i % 5 ? angle(random) / 8 : angle(random) * 2;
+    const double d = divisor(random);
+    double w0, w1;
+    MdlSinesOver(x0, x1, d, &w0, &w1);
+    ASSERT_EQ(MdlSine(x0) / d, w0) << std::hexfloat << x0;
+    ASSERT_EQ(MdlSine(x1) / d, w1) << std::hexfloat << x1;
+  }
+}
+
+// Two samples blended together are each the single blend, bit for bit, over
+// small and large arcs and the nearly equal and opposite ends.
+TEST(MdlBoneMath, PairedBlendsAreTheSingleBlendsBitForBit) {
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::uniform_real_distribution<float> turn(-kPi, kPi);
+  for (int i = 0; i < 20000; ++i) {
+    const float spread = i % 4 == 0 ? 1.0f : 0.05f;
+    const float first[3] = {turn(random), turn(random), turn(random)};
+    float second[3];
+    for (int j = 0; j < 3; ++j) second[j] = first[j] + spread * turn(random);
+    MdlQuaternion p = EulerToQuaternion(first);
+    MdlQuaternion q = i % 50 == 1 ? p : EulerToQuaternion(second);
+    if (i % 50 == 2) q = MdlQuaternion{-p.x, -p.y, -p.z, -p.w};
+    if (i % 50 == 3) q = MdlQuaternion{-p.y, p.x, -p.w, p.z};  // a half turn away
+    const MdlBlend blend = PrepareBlend(p, q);
+    const float t0 = unit(random), t1 = i % 7 ? unit(random) : 0.0f;
+    MdlQuaternion a, b;
+    BlendPairAt(blend, t0, t1, &a, &b);
+    const MdlQuaternion single[2] = {BlendAt(blend, t0), BlendAt(blend, t1)};
+    ASSERT_EQ(0, std::memcmp(&single[0], &a, sizeof a)) << i;
+    ASSERT_EQ(0, std::memcmp(&single[1], &b, sizeof b)) << i;
+  }
+}
