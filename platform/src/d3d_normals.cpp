@@ -24,6 +24,18 @@ const D3DVERTEXELEMENT9* FindElement(const D3DVERTEXELEMENT9* declaration, BYTE 
   return nullptr;
 }
 
+// v / d, x and y in one division where the processor divides two at once:
+// the divider is what a mesh's normals wait for.
+inline Vec Divided(const Vec& v, double d) {
+#if defined(__SSE2__)
+  typedef double Pair __attribute__((vector_size(16)));
+  const Pair xy = Pair{v.x, v.y} / d;
+  return Vec{xy[0], xy[1], v.z / d};
+#else
+  return Vec{v.x / d, v.y / d, v.z / d};
+#endif
+}
+
 float ReadFloat(const unsigned char* at) {
   float v;
   std::memcpy(&v, at, 4);
@@ -92,10 +104,11 @@ HRESULT D3DXComputeNormals(ID3DXBaseMesh* mesh, const DWORD*) {
         double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
         used[a] = used[b] = used[c] = true;
         if (length == 0 || !std::isfinite(length)) continue;  // a degenerate triangle has no direction
+        const Vec unit = Divided(n, length);
         for (DWORD v : {a, b, c}) {
-          sums[v].x += n.x / length;
-          sums[v].y += n.y / length;
-          sums[v].z += n.z / length;
+          sums[v].x += unit.x;
+          sums[v].y += unit.y;
+          sums[v].z += unit.z;
         }
       }
       for (DWORD v = 0; v < vertexCount; ++v) {
@@ -104,9 +117,10 @@ HRESULT D3DXComputeNormals(ID3DXBaseMesh* mesh, const DWORD*) {
         double length = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
         float out[3] = {0, 0, 0};
         if (length > 0) {
-          out[0] = static_cast<float>(s.x / length);
-          out[1] = static_cast<float>(s.y / length);
-          out[2] = static_cast<float>(s.z / length);
+          const Vec unit = Divided(s, length);
+          out[0] = static_cast<float>(unit.x);
+          out[1] = static_cast<float>(unit.y);
+          out[2] = static_cast<float>(unit.z);
         }
         std::memcpy(vertices + static_cast<size_t>(v) * stride + normal->Offset, out, 12);
       }
