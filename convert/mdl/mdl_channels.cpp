@@ -104,6 +104,48 @@ MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bo
   return span;
 }
 
+void PrepareBoneSpans(const MdlBytes& file, const int* frames, int count, const MdlBoneRecord& bone,
+                      int64_t animationRecord, MdlEulerCache* cache, MdlBoneSpan* spans, size_t stride) {
+  // Step by step over all the frames, each step's frames independent of one
+  // another: a span's decoding, Euler turn, arc cosine and sine are one long
+  // chain, and the next frame's chain can then run beside it.
+  constexpr int kMost = kMdlMostSpansAtOnce;
+  float a1[kMost][3], a2[kMost][3];
+  bool blends[kMost];
+  MdlQuaternion start[kMost], end[kMost];
+  for (int i = 0; i < count; ++i) {
+    MdlBoneSpan& span = spans[static_cast<size_t>(i) * stride];
+    span = MdlBoneSpan{};
+    for (int j = 0; j < 3; ++j) {
+      MdlChannelValues raw;
+      if (DecodeMdlChannel(file, animationRecord, 3 + j, frames[i], &raw)) {
+        a1[i][j] = bone.value[3 + j] + raw.first * bone.scale[3 + j];
+        a2[i][j] = bone.value[3 + j] + raw.second * bone.scale[3 + j];
+      } else {
+        a1[i][j] = a2[i][j] = bone.value[3 + j];
+      }
+    }
+    for (int j = 0; j < 3; ++j) {
+      span.positionDecoded[j] = DecodeMdlChannel(file, animationRecord, j, frames[i], &span.position[j]);
+    }
+    blends[i] = !AnglesNearlyEqual(a1[i], a2[i]);
+  }
+  // The cache sees the angles in the order PrepareBoneSpan would give them.
+  for (int i = 0; i < count; ++i) {
+    start[i] = CachedEulerToQuaternion(a1[i], cache);
+    if (blends[i]) end[i] = CachedEulerToQuaternion(a2[i], cache);
+  }
+  for (int i = 0; i < count; ++i) {
+    MdlBoneSpan& span = spans[static_cast<size_t>(i) * stride];
+    span.rotationBlends = blends[i];
+    if (blends[i]) {
+      span.rotation = PrepareBlend(start[i], end[i]);
+    } else {
+      span.held = start[i];
+    }
+  }
+}
+
 MdlQuaternion SampleBoneRotation(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
                                  int64_t animationRecord) {
   return BoneRotationAt(PrepareBoneSpan(file, f, bone, animationRecord), s);

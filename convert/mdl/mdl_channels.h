@@ -77,6 +77,11 @@ inline MdlQuaternion CachedEulerToQuaternion(const float angles[3], MdlEulerCach
 // PrepareBoneSpan with the cache of the same bone's previous frame.
 MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord,
                             MdlEulerCache* cache);
+// PrepareBoneSpan for count frames (at most kMdlMostSpansAtOnce) of one bone
+// in rising order, span i at spans[i * stride]; each bit for bit the single one.
+inline constexpr int kMdlMostSpansAtOnce = 16;
+void PrepareBoneSpans(const MdlBytes& file, const int* frames, int count, const MdlBoneRecord& bone,
+                      int64_t animationRecord, MdlEulerCache* cache, MdlBoneSpan* spans, size_t stride);
 inline MdlQuaternion BoneRotationAt(const MdlBoneSpan& span, float s) {
   return span.rotationBlends ? BlendAt(span.rotation, s) : span.held;
 }

@@ -56,7 +56,7 @@ PoseSpans gFrameSpans;
 // span's decoding, Euler turn and arc cosine are another long chain, and a
 // model of few bones has little else to overlap it with.
 constexpr int kAheadSpans = mdl::kMaxBones;
-constexpr int kAheadFrames = 16;
+constexpr int kAheadFrames = kMdlMostSpansAtOnce;
 struct AheadSpans {
   int frames[kAheadFrames];
   int frameCount = 0;
@@ -226,10 +226,8 @@ const MdlBoneSpan* SpansOfFrame(const MdlBytes& file, int f, const float* frames
   // Bone by bone, its frames in rising order, as its Euler cache expects.
   for (int b = 0; b < bones; ++b) {
     const int64_t record = spans.animationRecords + int64_t{b} * mdl::kAnimationRecordSize;
-    for (int i = 0; i < gAhead.frameCount; ++i) {
-      gAhead.spans[static_cast<size_t>(i) * bones + b] =
-          PrepareBoneSpan(channels, gAhead.frames[i], spans.records[b], record, &spans.euler[b]);
-    }
+    PrepareBoneSpans(channels, gAhead.frames, gAhead.frameCount, spans.records[b], record, &spans.euler[b],
+                     gAhead.spans + b, static_cast<size_t>(bones));
   }
   return gAhead.spans;
 }
