@@ -120,7 +120,7 @@ inline MdlQuaternion BlendAt(const MdlBlend& blend, float t) {
 // weights are made two by two; else one after the other.
 inline void BlendPairAt(const MdlBlend& blend, float t0, float t1, MdlQuaternion* out0, MdlQuaternion* out1) {
 #if defined(__SSE2__)
-  typedef double Pair __attribute__((vector_size(16)));
+  using mdl_sine::Pair;
   if (blend.kind == 0) {
     const Pair t = {t0, t1};
     const Pair x0 = (1.0 - t) * blend.omega;

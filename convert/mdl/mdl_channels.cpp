@@ -83,24 +83,7 @@ MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bo
 MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord,
                             MdlEulerCache* cache) {
   MdlBoneSpan span;
-  float a1[3], a2[3];
-  for (int j = 0; j < 3; ++j) {
-    MdlChannelValues raw;
-    if (DecodeMdlChannel(file, animationRecord, 3 + j, f, &raw)) {
-      a1[j] = bone.value[3 + j] + raw.first * bone.scale[3 + j];
-      a2[j] = bone.value[3 + j] + raw.second * bone.scale[3 + j];
-    } else {
-      a1[j] = a2[j] = bone.value[3 + j];
-    }
-  }
-  if (AnglesNearlyEqual(a1, a2)) {
-    span.held = CachedEulerToQuaternion(a1, cache);
-  } else {
-    span.rotationBlends = true;
-    const MdlQuaternion start = CachedEulerToQuaternion(a1, cache);
-    span.rotation = PrepareBlend(start, CachedEulerToQuaternion(a2, cache));
-  }
-  for (int j = 0; j < 3; ++j) span.positionDecoded[j] = DecodeMdlChannel(file, animationRecord, j, f, &span.position[j]);
+  PrepareBoneSpans(file, &f, 1, bone, animationRecord, cache, &span, 1);
   return span;
 }
 
@@ -130,7 +113,8 @@ void PrepareBoneSpans(const MdlBytes& file, const int* frames, int count, const 
     }
     blends[i] = !AnglesNearlyEqual(a1[i], a2[i]);
   }
-  // The cache sees the angles in the order PrepareBoneSpan would give them.
+  // The cache sees each frame's first angles, then its last ones, frame by
+  // frame.
   for (int i = 0; i < count; ++i) {
     start[i] = CachedEulerToQuaternion(a1[i], cache);
     if (blends[i]) end[i] = CachedEulerToQuaternion(a2[i], cache);

@@ -78,7 +78,7 @@ inline MdlQuaternion CachedEulerToQuaternion(const float angles[3], MdlEulerCach
 MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord,
                             MdlEulerCache* cache);
 // PrepareBoneSpan for count frames (at most kMdlMostSpansAtOnce) of one bone
-// in rising order, span i at spans[i * stride]; each bit for bit the single one.
+// in rising order, span i at spans[i * stride]; PrepareBoneSpan is it for one.
 inline constexpr int kMdlMostSpansAtOnce = 16;
 void PrepareBoneSpans(const MdlBytes& file, const int* frames, int count, const MdlBoneRecord& bone,
                       int64_t animationRecord, MdlEulerCache* cache, MdlBoneSpan* spans, size_t stride);

@@ -143,28 +143,6 @@ void BeginMdlSequencePoses() {
   gAhead.frameCount = 0;
 }
 
-bool PoseMdlSequenceSample(const MdlBytes& file, float frame) {
-  SampleChannels(file, frame, &gSequenceSpans);
-  Compose(gSequenceSpans);
-  return true;
-}
-
-int PoseMdlSequenceSample(const MdlBytes& file, float frame, D3DMATRIX* row, int rowCapacity) {
-  PoseSpans& spans = gSequenceSpans;
-  const int f = static_cast<int>(frame);
-  const float s = frame - static_cast<float>(f);
-  if (spans.frame != f) FillSpans(file, f, &spans);
-  // One pass per bone: its parent is already posed.
-  const int stored = spans.boneCount < rowCapacity ? spans.boneCount : rowCapacity;
-  for (int b = 0; b < spans.boneCount; ++b) {
-    gPose.rotations[b] = BoneRotationAt(spans.spans[b], s);
-    BonePositionAt(spans.spans[b], s, spans.records[b], gPose.positions[b]);
-    ComposeBone(spans, b, gPose.rotations[b], gPose.positions[b]);
-    if (b < stored) StoreMdlBoneMatrix(gPose.transforms[b], &row[b]);
-  }
-  return stored;
-}
-
 namespace {
 
 // The rotations and positions of a run of samples between the same two
@@ -203,7 +181,6 @@ void PoseRun(const MdlBoneSpan* frameSpans, const float* fractions, int count, D
     for (int i = 0; i < 3; ++i) gPose.positions[b][i] = gRunPositions[count - 1][b][i];
   }
 }
-
 
 // The spans of frame f, whose samples start at frames[0] of the count left.
 const MdlBoneSpan* SpansOfFrame(const MdlBytes& file, int f, const float* frames, int count) {

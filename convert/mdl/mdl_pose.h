@@ -26,18 +26,13 @@ bool PoseMdlBones(const MdlBytes& file, float frame);
 // Fills positions and rotations of every bone at the frame.
 bool SampleBoneChannels(const MdlBytes& file, float frame);
 
-// Posing the samples of one sequence in rising order: the channels between
-// two frames are decoded once for all the samples between them. Begin before
-// the first sample of a file; the result is PoseMdlBones's.
-void BeginMdlSequencePoses();
-bool PoseMdlSequenceSample(const MdlBytes& file, float frame);
-// The same, storing the first rowCapacity bones' matrices (MdlBoneMatrix) in
-// row; returns how many it stored.
-int PoseMdlSequenceSample(const MdlBytes& file, float frame, D3DMATRIX* row, int rowCapacity);
-
-// The same for count samples of rising frames; sample k's matrices start at
-// rows + k * stride. Each pose is bit for bit the single sample's.
+// Posing count samples of one sequence at rising frames: the channels
+// between two frames are decoded once for all the samples between them.
+// Sample k's first rowCapacity bone matrices (MdlBoneMatrix) go to rows +
+// k * stride; each pose is bit for bit PoseMdlBones's at its frame. Begin
+// before the first samples of a file.
 inline constexpr int kMdlPoseRun = 16;
+void BeginMdlSequencePoses();
 void PoseMdlSequenceSamples(const MdlBytes& file, const float* frames, int count, D3DMATRIX* rows, size_t stride,
                             int rowCapacity);
 

@@ -18,6 +18,11 @@ inline constexpr double kHalfPiLow = 6.123233995736766e-17;
 inline constexpr double kPiHigh = 3.141592653589793;
 inline constexpr double kPiLow = 1.2246467991473532e-16;
 
+#if defined(__SSE2__)
+// Two doubles side by side, each lane computed as the double alone.
+typedef double Pair __attribute__((vector_size(16)));
+#endif
+
 // Taylor terms through y^17 and y^18: for |y| <= pi / 4 what is left is below
 // 1e-19 of the result. T is a double or a pair of them (each lane computed
 // as the double alone).
@@ -70,7 +75,6 @@ inline double MdlSine(double x) {
 inline void MdlSinesOver(double x0, double x1, double d, double* w0, double* w1) {
 #if defined(__SSE2__)
   using namespace mdl_sine;
-  typedef double Pair __attribute__((vector_size(16)));
   const double a0 = std::fabs(x0), a1 = std::fabs(x1);
   if (a0 < kQuarterPi && a1 < kQuarterPi) {
     const Pair r = SineNearZero(Pair{a0, a1}, Pair{0.0, 0.0});
