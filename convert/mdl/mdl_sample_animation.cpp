@@ -15,7 +15,7 @@ bool SampleMdlAnimation() {
   // The animation borrows the rows of the fixed sample store, which stay as
   // they are until the next conversion samples again.
   state.frameMatrixPointers.resize(static_cast<size_t>(samples));
-  for (int k = 0; k < samples; ++k) state.frameMatrixPointers[static_cast<size_t>(k)] = MdlSampledMatrices(k);
+  PointAtMdlSamples(samples, state.frameMatrixPointers.data());
 
   KvxObject* object = CurrentObject();
   if (!object || !object->animationSet || !object->animationSet->firstAnimation) return false;

@@ -36,6 +36,8 @@ inline D3DMATRIX MdlBoneMatrix(const MdlBoneTransform& transform) {
 // Sample k's matrices (bones 0 to M - 1) in the fixed sample store; the
 // current object's animation points at them.
 D3DMATRIX* MdlSampledMatrices(int sample);
+// rows[k] = MdlSampledMatrices(k) for samples 0 to samples - 1.
+void PointAtMdlSamples(int samples, D3DMATRIX** rows);
 
 // Fills samples 0 to F - 1 of the store from the model's bytes and returns F.
 int SampleMdlSequence(const MdlBytes& file);

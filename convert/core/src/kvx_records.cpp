@@ -5,11 +5,19 @@
 #include <cstring>
 #include <vector>
 
-D3DMATRIX KvxIdentityMatrix() {
-  D3DMATRIX m = {};
-  m._11 = m._22 = m._33 = m._44 = 1.0f;
-  return m;
-}
+#include "record_pool.h"
+
+namespace {
+// About 256 KiB of each kept between models; one conversion runs at a time
+// per library, as the converters' own state assumes.
+RecordPool gFramePool(256 * 1024 / sizeof(KvxFrame));
+RecordPool gMeshPool(256 * 1024 / sizeof(KvxMesh));
+}  // namespace
+
+void* KvxFrame::operator new(size_t bytes) { return gFramePool.Take(bytes); }
+void KvxFrame::operator delete(void* record, size_t bytes) { gFramePool.Give(record, bytes); }
+void* KvxMesh::operator new(size_t bytes) { return gMeshPool.Take(bytes); }
+void KvxMesh::operator delete(void* record, size_t bytes) { gMeshPool.Give(record, bytes); }
 
 void SetKvxName(char (&name)[kKvxNameBytes], const char* text) {
   size_t length = text ? strnlen(text, kKvxNameBytes - 1) : 0;

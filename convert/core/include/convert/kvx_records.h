@@ -30,7 +30,11 @@ static_assert(sizeof(D3DMATRIX) == 64);
 static_assert(sizeof(D3DMATERIAL9) == 68);
 static_assert(sizeof(D3DVECTOR) == 12);
 
-D3DMATRIX KvxIdentityMatrix();
+inline D3DMATRIX KvxIdentityMatrix() {
+  D3DMATRIX m = {};
+  m._11 = m._22 = m._33 = m._44 = 1.0f;
+  return m;
+}
 
 // Copies at most 255 characters and always terminates.
 void SetKvxName(char (&name)[kKvxNameBytes], const char* text);
@@ -95,6 +99,11 @@ struct KvxMesh {
   ~KvxMesh();
   KvxMesh(const KvxMesh&) = delete;
   KvxMesh& operator=(const KvxMesh&) = delete;
+  // Frames and meshes come from a list of those the last models gave back:
+  // a converter makes one of each per strip, hundreds per model, far more
+  // than the allocator keeps at hand.
+  static void* operator new(size_t bytes);
+  static void operator delete(void* record, size_t bytes);
 };
 
 struct KvxFrame {
@@ -117,6 +126,8 @@ struct KvxFrame {
   ~KvxFrame();
   KvxFrame(const KvxFrame&) = delete;
   KvxFrame& operator=(const KvxFrame&) = delete;
+  static void* operator new(size_t bytes);
+  static void operator delete(void* record, size_t bytes);
 };
 
 struct KvxAnimation {

@@ -1,0 +1,64 @@
+// Records of one size given back and handed out again, up to a bound, before
+// the allocator sees them. Under AddressSanitizer a record in the pool is
+// poisoned, so that one used after its release is still caught.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ORVEK_POOL_POISON(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
+#define ORVEK_POOL_UNPOISON(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)
+#else
+#define ORVEK_POOL_POISON(at, bytes) ((void)(at), (void)(bytes))
+#define ORVEK_POOL_UNPOISON(at, bytes) ((void)(at), (void)(bytes))
+#endif
+
+class RecordPool {
+ public:
+  explicit constexpr RecordPool(size_t most) : most_(most) {}
+  ~RecordPool() {
+    while (free_) ::operator delete(Pop());
+  }
+  RecordPool(const RecordPool&) = delete;
+  RecordPool& operator=(const RecordPool&) = delete;
+
+  void* Take(size_t bytes) {
+    // Every record of one pool has the size of the first given back.
+    if (free_ && bytes == size_) return Pop();
+    return ::operator new(bytes);
+  }
+
+  void Give(void* record, size_t bytes) {
+    if (!record) return;
+    if (bytes < sizeof(Node) || count_ >= most_ || (size_ != 0 && size_ != bytes)) {
+      ::operator delete(record);
+      return;
+    }
+    size_ = bytes;
+    free_ = new (record) Node{free_};
+    ++count_;
+    ORVEK_POOL_POISON(record, bytes);
+  }
+
+  size_t Held() const { return count_; }
+
+ private:
+  struct Node {
+    Node* next;
+  };
+
+  void* Pop() {
+    Node* node = free_;
+    ORVEK_POOL_UNPOISON(node, size_);
+    free_ = node->next;
+    --count_;
+    return node;
+  }
+
+  Node* free_ = nullptr;
+  size_t count_ = 0;
+  size_t size_ = 0;
+  size_t most_;
+};
