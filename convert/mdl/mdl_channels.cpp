@@ -15,7 +15,11 @@ bool ReadMdlBoneRecord(const MdlBytes& file, int64_t boneRecords, int b, MdlBone
   return true;
 }
 
-bool FindMdlRun(const MdlBytes& file, int64_t channelStart, int f, MdlRun* run) {
+namespace {
+
+// Inline in the span preparation, which decodes six channels per frame and
+// bone: as calls they cost more than the decoding.
+[[gnu::always_inline]] inline bool FindRun(const MdlBytes& file, int64_t channelStart, int f, MdlRun* run) {
   int64_t at = channelStart;
   int k = f;
   for (;;) {
@@ -33,8 +37,6 @@ bool FindMdlRun(const MdlBytes& file, int64_t channelStart, int f, MdlRun* run) 
   }
 }
 
-namespace {
-
 bool Slot(const MdlBytes& file, const MdlRun& run, int i, float* value) {
   int16_t raw;
   if (!file.Read(run.start + 2 * static_cast<int64_t>(i), &raw)) return false;
@@ -42,14 +44,12 @@ bool Slot(const MdlBytes& file, const MdlRun& run, int i, float* value) {
   return true;
 }
 
-}  // namespace
-
-bool DecodeMdlChannel(const MdlBytes& file, int64_t animationRecord, int channel, int f,
-                      MdlChannelValues* values) {
+[[gnu::always_inline]] inline bool DecodeChannel(const MdlBytes& file, int64_t animationRecord, int channel, int f,
+                                                MdlChannelValues* values) {
   uint16_t offset;
   if (!file.Read(animationRecord + 2 * channel, &offset) || offset == 0) return false;
   MdlRun run;
-  if (!FindMdlRun(file, animationRecord + offset, f, &run)) return false;
+  if (!FindRun(file, animationRecord + offset, f, &run)) return false;
 
   const int k = run.k;
   int secondSlot;  // 0: hold the first value
@@ -73,6 +73,17 @@ bool DecodeMdlChannel(const MdlBytes& file, int64_t animationRecord, int channel
     values->second = values->first;
   }
   return true;
+}
+
+}  // namespace
+
+bool FindMdlRun(const MdlBytes& file, int64_t channelStart, int f, MdlRun* run) {
+  return FindRun(file, channelStart, f, run);
+}
+
+bool DecodeMdlChannel(const MdlBytes& file, int64_t animationRecord, int channel, int f,
+                      MdlChannelValues* values) {
+  return DecodeChannel(file, animationRecord, channel, f, values);
 }
 
 MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord) {
@@ -101,7 +112,7 @@ void PrepareBoneSpans(const MdlBytes& file, const int* frames, int count, const 
     span = MdlBoneSpan{};
     for (int j = 0; j < 3; ++j) {
       MdlChannelValues raw;
-      if (DecodeMdlChannel(file, animationRecord, 3 + j, frames[i], &raw)) {
+      if (DecodeChannel(file, animationRecord, 3 + j, frames[i], &raw)) {
         a1[i][j] = bone.value[3 + j] + raw.first * bone.scale[3 + j];
         a2[i][j] = bone.value[3 + j] + raw.second * bone.scale[3 + j];
       } else {
@@ -109,7 +120,7 @@ void PrepareBoneSpans(const MdlBytes& file, const int* frames, int count, const 
       }
     }
     for (int j = 0; j < 3; ++j) {
-      span.positionDecoded[j] = DecodeMdlChannel(file, animationRecord, j, frames[i], &span.position[j]);
+      span.positionDecoded[j] = DecodeChannel(file, animationRecord, j, frames[i], &span.position[j]);
     }
     blends[i] = !AnglesNearlyEqual(a1[i], a2[i]);
   }

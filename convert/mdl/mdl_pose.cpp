@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mdl_blend_run.h"
 #include "mdl_channels.h"
 #include "mdl_reader_state.h"
 #include "mdl_sampling.h"
@@ -100,23 +101,27 @@ void SampleChannels(const MdlBytes& file, float frame, PoseSpans* spans) {
   }
 }
 
-// Bone b's transform from its rotation and position and its parent's.
-inline void ComposeBone(const PoseSpans& spans, int b, const MdlQuaternion& turn, const float (&position)[3]) {
+// A bone's transform relative to its parent.
+inline MdlBoneTransform LocalTransform(const MdlQuaternion& turn, const float (&position)[3]) {
   MdlBoneTransform local;
-  MdlRotation3 rotation = QuaternionToBoneMatrix(turn);
+  const MdlRotation3 rotation = QuaternionToBoneMatrix(turn);
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) local.m[i][j] = rotation.m[i][j];
     local.m[i][3] = position[i];
   }
-  // Only an earlier bone is posed in this frame; any other parent number
-  // (out of range, the bone itself, a later bone) poses the bone as a root
-  // rather than reading a transform left from another frame or model.
+  return local;
+}
+
+// Only an earlier bone is posed in this frame; any other parent number (out
+// of range, the bone itself, a later bone) poses the bone as a root rather
+// than reading a transform left from another frame or model.
+inline bool PosedUnderParent(int32_t parent, int b) { return parent >= 0 && parent < b; }
+
+// Bone b's transform from its rotation and position and its parent's.
+inline void ComposeBone(const PoseSpans& spans, int b, const MdlQuaternion& turn, const float (&position)[3]) {
+  const MdlBoneTransform local = LocalTransform(turn, position);
   const int32_t parent = spans.records[b].parent;
-  if (parent >= 0 && parent < b) {
-    gPose.transforms[b] = MultiplyBoneTransforms(gPose.transforms[parent], local);
-  } else {
-    gPose.transforms[b] = local;
-  }
+  gPose.transforms[b] = PosedUnderParent(parent, b) ? MultiplyBoneTransforms(gPose.transforms[parent], local) : local;
 }
 
 void Compose(const PoseSpans& spans) {
@@ -145,40 +150,45 @@ void BeginMdlSequencePoses() {
 
 namespace {
 
-// The rotations and positions of a run of samples between the same two
-// frames, bone by bone.
-MdlQuaternion gRunRotations[kMdlPoseRun][mdl::kMaxBones];
-float gRunPositions[kMdlPoseRun][mdl::kMaxBones][3];
+// The rotations, positions and transforms of a run of samples between the
+// same two frames, bone by bone.
+MdlQuaternion gRunRotations[mdl::kMaxBones][kMdlPoseRun];
+float gRunPositions[mdl::kMaxBones][kMdlPoseRun][3];
+MdlBoneTransform gRunTransforms[mdl::kMaxBones][kMdlPoseRun];
+
+// Bone b's transforms over the run, from its rotations and positions and its
+// parent's transforms, bone after bone: a bone's samples in one loop.
+void ComposeRun(int b, int32_t parent, int count, D3DMATRIX* rows, size_t stride, bool store) {
+  const bool child = PosedUnderParent(parent, b);
+  for (int j = 0; j < count; ++j) {
+    const MdlBoneTransform local = LocalTransform(gRunRotations[b][j], gRunPositions[b][j]);
+    MdlBoneTransform& transform = gRunTransforms[b][j];
+    transform = child ? MultiplyBoneTransforms(gRunTransforms[parent][j], local) : local;
+    if (store) StoreMdlBoneMatrix(transform, rows + static_cast<size_t>(j) * stride + b);
+  }
+}
 
 // Samples first to last, all between the two frames of the bones' spans.
 void PoseRun(const MdlBoneSpan* frameSpans, const float* fractions, int count, D3DMATRIX* rows, size_t stride,
              int stored) {
   const PoseSpans& spans = gSequenceSpans;
+  if (count <= 0) return;
   // A blend is a long chain of dependent arithmetic: one sample after the
   // other, each waited for the last. The samples' blends do not depend on
   // each other, so they are made side by side and composed after.
   for (int b = 0; b < spans.boneCount; ++b) {
     const MdlBoneSpan& span = frameSpans[b];
-    int j = 0;
     if (span.rotationBlends) {
-      for (; j + 1 < count; j += 2) {
-        BlendPairAt(span.rotation, fractions[j], fractions[j + 1], &gRunRotations[j][b], &gRunRotations[j + 1][b]);
-      }
+      BlendRun(span.rotation, fractions, count, gRunRotations[b]);
+    } else {
+      for (int j = 0; j < count; ++j) gRunRotations[b][j] = span.held;
     }
-    for (; j < count; ++j) gRunRotations[j][b] = BoneRotationAt(span, fractions[j]);
-    for (j = 0; j < count; ++j) BonePositionAt(span, fractions[j], spans.records[b], gRunPositions[j][b]);
-  }
-  for (int j = 0; j < count; ++j) {
-    D3DMATRIX* row = rows + static_cast<size_t>(j) * stride;
-    for (int b = 0; b < spans.boneCount; ++b) {
-      ComposeBone(spans, b, gRunRotations[j][b], gRunPositions[j][b]);
-      if (b < stored) StoreMdlBoneMatrix(gPose.transforms[b], &row[b]);
-    }
-  }
-  // What the pose holds after the last sample, as after a single one.
-  for (int b = 0; count > 0 && b < spans.boneCount; ++b) {
-    gPose.rotations[b] = gRunRotations[count - 1][b];
-    for (int i = 0; i < 3; ++i) gPose.positions[b][i] = gRunPositions[count - 1][b][i];
+    for (int j = 0; j < count; ++j) BonePositionAt(span, fractions[j], spans.records[b], gRunPositions[b][j]);
+    ComposeRun(b, spans.records[b].parent, count, rows, stride, b < stored);
+    // What the pose holds after the last sample, as after a single one.
+    gPose.rotations[b] = gRunRotations[b][count - 1];
+    for (int i = 0; i < 3; ++i) gPose.positions[b][i] = gRunPositions[b][count - 1][i];
+    gPose.transforms[b] = gRunTransforms[b][count - 1];
   }
 }
 

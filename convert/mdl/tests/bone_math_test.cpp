@@ -7,6 +7,7 @@
 #include <numbers>
 #include <random>
 
+#include "mdl_blend_run.h"
 #include "mdl_bone_math.h"
 
 namespace {
@@ -173,6 +174,36 @@ TEST(MdlBoneMath, PairedSinesAreTheSinglesBitForBit) {
     MdlSinesOver(x0, x1, d, &w0, &w1);
     ASSERT_EQ(MdlSine(x0) / d, w0) << std::hexfloat << x0;
     ASSERT_EQ(MdlSine(x1) / d, w1) << std::hexfloat << x1;
+  }
+}
+
+// A run of samples blended at once (four or two at a time, whichever this
+// processor has) is each sample's single blend, bit for bit, for runs of
+// every length, short and long arcs (a long arc stops the four-wide path
+// part way) and the nearly equal and opposite ends.
+TEST(MdlBoneMath, RunBlendsAreTheSingleBlendsBitForBit) {
+  SCOPED_TRACE(testing::Message() << "blended " << MdlBlendRunWidth() << " at a time");
+  std::mt19937_64 random(17);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::uniform_real_distribution<float> turn(-kPi, kPi);
+  for (int i = 0; i < 20000; ++i) {
+    const float spread = i % 3 == 0 ? 1.0f : 0.05f;
+    const float first[3] = {turn(random), turn(random), turn(random)};
+    float second[3];
+    for (int j = 0; j < 3; ++j) second[j] = first[j] + spread * turn(random);
+    MdlQuaternion p = EulerToQuaternion(first);
+    MdlQuaternion q = i % 50 == 1 ? p : EulerToQuaternion(second);
+    if (i % 50 == 2) q = MdlQuaternion{-p.y, p.x, -p.w, p.z};  // a half turn away
+    const MdlBlend blend = PrepareBlend(p, q);
+    const int count = 1 + i % 16;
+    float t[16];
+    for (int j = 0; j < count; ++j) t[j] = i % 5 ? static_cast<float>(j) * 0.0625f : unit(random);
+    MdlQuaternion run[16];
+    BlendRun(blend, t, count, run);
+    for (int j = 0; j < count; ++j) {
+      const MdlQuaternion single = BlendAt(blend, t[j]);
+      ASSERT_EQ(0, std::memcmp(&single, &run[j], sizeof single)) << i << " sample " << j << " of " << count;
+    }
   }
 }
 
