@@ -1,6 +1,7 @@
 // D3DX meshes with one vertex buffer and one 16-bit index buffer, and the
 // vertex sizes and declarations of FVF codes.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -35,6 +36,15 @@ UINT DeclTypeSize(BYTE type) {
   }
 }
 
+const std::array<D3DVERTEXELEMENT9, MAX_FVF_DECL_SIZE>& EndElements() {
+  static const std::array<D3DVERTEXELEMENT9, MAX_FVF_DECL_SIZE> ends = [] {
+    std::array<D3DVERTEXELEMENT9, MAX_FVF_DECL_SIZE> all;
+    all.fill(D3DVERTEXELEMENT9 D3DDECL_END());
+    return all;
+  }();
+  return ends;
+}
+
 class Mesh final : public Counted<ID3DXMesh> {
  public:
   // declaration: `elements` entries, the end element included.
@@ -53,10 +63,11 @@ class Mesh final : public Counted<ID3DXMesh> {
   DWORD GetFVF() override { return fvf_; }
   HRESULT GetDeclaration(D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE]) override {
     if (!declaration) return D3DERR_INVALIDCALL;
-    const D3DVERTEXELEMENT9 end = D3DDECL_END();
     const size_t held = elements_;
     std::copy_n(Declaration(), held, declaration);
-    std::fill(declaration + held, declaration + MAX_FVF_DECL_SIZE, end);
+    // The rest as end elements, copied whole: element by element the fill
+    // cost more than the normals of a strip's few triangles.
+    std::memcpy(declaration + held, EndElements().data(), (MAX_FVF_DECL_SIZE - held) * sizeof(D3DVERTEXELEMENT9));
     return D3D_OK;
   }
   DWORD GetNumBytesPerVertex() override { return stride_; }
