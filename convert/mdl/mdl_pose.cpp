@@ -159,12 +159,22 @@ MdlBoneTransform gRunTransforms[mdl::kMaxBones][kMdlPoseRun];
 // Bone b's transforms over the run, from its rotations and positions and its
 // parent's transforms, bone after bone: a bone's samples in one loop.
 void ComposeRun(int b, int32_t parent, int count, D3DMATRIX* rows, size_t stride, bool store) {
-  const bool child = PosedUnderParent(parent, b);
+  MdlBoneTransform* transforms = gRunTransforms[b];
+  // A root's samples and a child's in loops of their own: a transform chosen
+  // between the two went through memory twice before it was stored.
+  if (!PosedUnderParent(parent, b)) {
+    for (int j = 0; j < count; ++j) {
+      const MdlBoneTransform local = LocalTransform(gRunRotations[b][j], gRunPositions[b][j]);
+      transforms[j] = local;
+      if (store) StoreMdlBoneMatrix(local, rows + static_cast<size_t>(j) * stride + b);
+    }
+    return;
+  }
   for (int j = 0; j < count; ++j) {
     const MdlBoneTransform local = LocalTransform(gRunRotations[b][j], gRunPositions[b][j]);
-    MdlBoneTransform& transform = gRunTransforms[b][j];
-    transform = child ? MultiplyBoneTransforms(gRunTransforms[parent][j], local) : local;
-    if (store) StoreMdlBoneMatrix(transform, rows + static_cast<size_t>(j) * stride + b);
+    const MdlBoneTransform posed = MultiplyBoneTransforms(gRunTransforms[parent][j], local);
+    transforms[j] = posed;
+    if (store) StoreMdlBoneMatrix(posed, rows + static_cast<size_t>(j) * stride + b);
   }
 }
 

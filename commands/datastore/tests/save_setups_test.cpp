@@ -127,8 +127,8 @@ TEST_F(SaveSetupsTest, EveryNameOfAHardLinkedFileSeesTheSave) {
 }
 
 TEST_F(SaveSetupsTest, ASaveKeepsTheFilesOwnerAndMode) {
-  uid_t otherUser;
-  gid_t otherGroup;
+  uid_t otherUser = 0;
+  gid_t otherGroup = 0;
   bool asRoot = geteuid() == 0 && file_setups::UnprivilegedUser(&otherUser, &otherGroup);
   for (const Saver& saver : kSavers) {
     std::string file = Folder(saver, dir_) + "/owned.ini";
