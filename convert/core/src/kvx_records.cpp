@@ -2,22 +2,47 @@
 // released with an explicit work list: a model may chain thousands of frames.
 #include <convert/kvx_records.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "record_pool.h"
 
 namespace {
-// About 256 KiB of each kept between models; one conversion runs at a time
-// per library, as the converters' own state assumes.
-RecordPool gFramePool(256 * 1024 / sizeof(KvxFrame));
-RecordPool gMeshPool(256 * 1024 / sizeof(KvxMesh));
+// A texture array keeps its size before it: with nothing to destroy, the
+// array carries no count of its own that delete[] could pass on.
+constexpr size_t kArrayHeader = alignof(std::max_align_t);
+constexpr size_t kPooledBytes = 256 * 1024;  // kept between models, per kind
+constexpr size_t kOneTextureBlock = sizeof(KvxTexture) + kArrayHeader;
+// One conversion runs at a time per library, as the converters' own state
+// assumes.
+RecordPool gFramePool(sizeof(KvxFrame), kPooledBytes / sizeof(KvxFrame));
+RecordPool gMeshPool(sizeof(KvxMesh), kPooledBytes / sizeof(KvxMesh));
+RecordPool gTexturePool(kOneTextureBlock, kPooledBytes / kOneTextureBlock);
 }  // namespace
 
 void* KvxFrame::operator new(size_t bytes) { return gFramePool.Take(bytes); }
 void KvxFrame::operator delete(void* record, size_t bytes) { gFramePool.Give(record, bytes); }
 void* KvxMesh::operator new(size_t bytes) { return gMeshPool.Take(bytes); }
 void KvxMesh::operator delete(void* record, size_t bytes) { gMeshPool.Give(record, bytes); }
+
+void* KvxTexture::operator new[](size_t bytes) {
+  if (bytes > SIZE_MAX - kArrayHeader) throw std::bad_array_new_length();
+  const size_t block = bytes + kArrayHeader;
+  auto* at = static_cast<unsigned char*>(gTexturePool.Take(block));
+  std::memcpy(at, &block, sizeof block);
+  return at + kArrayHeader;
+}
+
+void KvxTexture::operator delete[](void* textures) {
+  if (!textures) return;
+  unsigned char* at = static_cast<unsigned char*>(textures) - kArrayHeader;
+  size_t block;
+  std::memcpy(&block, at, sizeof block);
+  gTexturePool.Give(at, block);
+}
 
 void SetKvxName(char (&name)[kKvxNameBytes], const char* text) {
   size_t length = text ? strnlen(text, kKvxNameBytes - 1) : 0;

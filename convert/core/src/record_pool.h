@@ -1,5 +1,5 @@
 // Records of one size given back and handed out again, up to a bound, before
-// the allocator sees them. Under AddressSanitizer a record in the pool is
+// the allocator sees them; records of other sizes go to the allocator. Under AddressSanitizer a record in the pool is
 // poisoned, so that one used after its release is still caught.
 #pragma once
 
@@ -17,7 +17,7 @@
 
 class RecordPool {
  public:
-  explicit constexpr RecordPool(size_t most) : most_(most) {}
+  constexpr RecordPool(size_t size, size_t most) : size_(size < sizeof(Node) ? 0 : size), most_(most) {}
   ~RecordPool() {
     while (free_) ::operator delete(Pop());
   }
@@ -25,18 +25,16 @@ class RecordPool {
   RecordPool& operator=(const RecordPool&) = delete;
 
   void* Take(size_t bytes) {
-    // Every record of one pool has the size of the first given back.
     if (free_ && bytes == size_) return Pop();
     return ::operator new(bytes);
   }
 
   void Give(void* record, size_t bytes) {
     if (!record) return;
-    if (bytes < sizeof(Node) || count_ >= most_ || (size_ != 0 && size_ != bytes)) {
+    if (bytes != size_ || count_ >= most_) {
       ::operator delete(record);
       return;
     }
-    size_ = bytes;
     free_ = new (record) Node{free_};
     ++count_;
     ORVEK_POOL_POISON(record, bytes);
@@ -59,6 +57,6 @@ class RecordPool {
 
   Node* free_ = nullptr;
   size_t count_ = 0;
-  size_t size_ = 0;
+  size_t size_;  // 0: too small to hold a link, nothing is kept
   size_t most_;
 };

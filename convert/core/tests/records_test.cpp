@@ -103,10 +103,25 @@ TEST(KvxRecords, ReleasedRecordsServeTheNextWithFreshDefaults) {
   EXPECT_EQ(mesh->vertexCount, 0);
   delete mesh;
   delete next;
+
+  // A texture array of one likewise; longer arrays work as ever.
+  auto* texture = new KvxTexture[1];
+  const void* textureMemory = texture;
+  SetKvxName(texture[0].name, "skin.bmp");
+  texture[0].settings[1] = 7;
+  delete[] texture;
+  auto* pair = new KvxTexture[2];
+  auto* again = new KvxTexture[1];
+  EXPECT_EQ(static_cast<const void*>(again), textureMemory);
+  EXPECT_EQ(again[0].name[0], '\0');
+  EXPECT_EQ(again[0].settings[1], 2u);
+  EXPECT_EQ(pair[1].settings[4], 1u);
+  delete[] pair;
+  delete[] again;
 }
 
-TEST(RecordPool, KeepsRecordsOfOneSizeUpToItsBound) {
-  RecordPool pool(2);
+TEST(RecordPool, KeepsRecordsOfItsSizeUpToItsBound) {
+  RecordPool pool(64, 2);
   void* a = pool.Take(64);
   void* b = pool.Take(64);
   void* c = pool.Take(64);

@@ -58,6 +58,10 @@ struct KvxBone {
 struct KvxTexture {
   char name[kKvxNameBytes] = {};
   uint32_t settings[kKvxTextureSettings] = {0, 2, 0, 0, 1, 1, 2, 2, 2, 0, 0, 0};
+  // Arrays of one come from a list as frames and meshes do: every strip's
+  // mesh carries one.
+  static void* operator new[](size_t bytes);
+  static void operator delete[](void* textures);
 };
 
 // No constructor: arrays of it are made zero-filled.
