@@ -93,6 +93,5 @@ bool FreeMdl() {
     state.fileCapacity = 0;
   }
   state.boneIndexList.clear();
-  state.boneIndexArray.reset();
   return true;
 }

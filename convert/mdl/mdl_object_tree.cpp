@@ -16,6 +16,10 @@
 #include "mdl_strip_normals.h"
 
 namespace {
+// Lent as the bone numbers of a model without vertices: an array of none, as
+// the block then carries no entries, where a null array would carry one 0.
+uint32_t gNoBoneIndices[1];
+
 // Lent to every strip's mesh as its bones: all of them carry the same
 // records, the bones at the bind pose.
 std::unique_ptr<KvxBone[]> gMeshBones;
@@ -39,7 +43,8 @@ bool BuildObjectTree() {
 
   KvxAnimation* animation = object->animationSet->firstAnimation;
   animation->noBoneMatrices = 0;
-  animation->vertexBoneIndices = state.boneIndexArray.get();
+  // The list's own entries: nothing adds to it until the next conversion.
+  animation->vertexBoneIndices = state.boneIndexList.empty() ? gNoBoneIndices : state.boneIndexList.data();
   animation->vertexBoneIndexCount = static_cast<uint32_t>(state.boneIndexList.size());
 
   // Every mesh carries all bones at the bind pose (frame 0): one set of

@@ -34,9 +34,8 @@ struct MdlReaderState {
   size_t fileCapacity = 0;  // bytes the buffer holds
   std::vector<MdlStrip> strips;  // the table: 800 records once made
   int stripCount = 0;
+  // Its entries are lent to the animation as its vertexBoneIndices.
   std::vector<uint32_t> boneIndexList;
-  // Lent to the animation as its vertexBoneIndices.
-  std::unique_ptr<uint32_t[]> boneIndexArray;
   // Lent to the animation as its frameMatrices: one pointer per sampled
   // frame, each to that frame's row of the fixed sample store.
   std::vector<D3DMATRIX*> frameMatrixPointers;

@@ -76,8 +76,5 @@ bool ReadMdlStripsAndFans() {
     });
     if (!read) return false;
   }
-
-  state.boneIndexArray = std::make_unique<uint32_t[]>(state.boneIndexList.size());
-  std::copy(state.boneIndexList.begin(), state.boneIndexList.end(), state.boneIndexArray.get());
   return true;
 }

@@ -69,8 +69,6 @@ TEST_F(MdlStrips, BoneNumbersFollowTheVerticesInReadingOrder) {
   // Strip 0, 1, 2, 3 then fan 0, 1, 4, 5, 2 over the bones 0 1 0 1 1 0.
   const std::vector<uint32_t> expected = {0, 1, 0, 1, 0, 1, 1, 0, 0};
   EXPECT_EQ(expected, state.boneIndexList);
-  ASSERT_NE(nullptr, state.boneIndexArray);
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), state.boneIndexArray.get()));
 
   // A second model replaces the list rather than adding to it.
   Model other = SimpleModel(3);
