@@ -1,9 +1,16 @@
 #include "mdl_blend_run.h"
 
+#if defined(__x86_64__) && defined(__GNUC__) && __has_include(<sys/platform/x86.h>)
+// The C library's record of the processor, made when the program started:
+// asking the processor itself (cpuid) again on every load of the library
+// costs tens of microseconds on a virtual machine.
+#include <sys/platform/x86.h>
+#define MDL_FOUR_WIDE 1
+#endif
+
 namespace {
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define MDL_FOUR_WIDE 1
+#if defined(MDL_FOUR_WIDE)
 
 typedef double Four __attribute__((vector_size(32)));
 
@@ -39,12 +46,12 @@ __attribute__((target("avx"))) int BlendFours(const MdlBlend& blend, const float
   return j;
 }
 
-bool ProcessorHasFourWide() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx");
+// The processor has 256-bit vectors and the system keeps their registers;
+// asked at the first blend, so that loading the library costs nothing more.
+bool FourWide() {
+  static const bool active = CPU_FEATURE_ACTIVE(AVX);
+  return active;
 }
-
-const bool gFourWide = ProcessorHasFourWide();
 #endif
 
 }  // namespace
@@ -52,7 +59,7 @@ const bool gFourWide = ProcessorHasFourWide();
 void BlendRun(const MdlBlend& blend, const float* t, int count, MdlQuaternion* out) {
   int j = 0;
 #if defined(MDL_FOUR_WIDE)
-  if (gFourWide && blend.kind == 0) j = BlendFours(blend, t, count, out);
+  if (blend.kind == 0 && FourWide()) j = BlendFours(blend, t, count, out);
 #endif
   for (; j + 1 < count; j += 2) BlendPairAt(blend, t[j], t[j + 1], &out[j], &out[j + 1]);
   for (; j < count; ++j) out[j] = BlendAt(blend, t[j]);
@@ -60,7 +67,7 @@ void BlendRun(const MdlBlend& blend, const float* t, int count, MdlQuaternion* o
 
 int MdlBlendRunWidth() {
 #if defined(MDL_FOUR_WIDE)
-  if (gFourWide) return 4;
+  if (FourWide()) return 4;
 #endif
 #if defined(__SSE2__)
   return 2;

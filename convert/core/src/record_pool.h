@@ -18,7 +18,9 @@
 class RecordPool {
  public:
   constexpr RecordPool(size_t size, size_t most) : size_(size < sizeof(Node) ? 0 : size), most_(most) {}
-  ~RecordPool() {
+  // No destructor: a global with one cost a converter's load and unload
+  // about 80 microseconds here. Its owner gives the records back with Drain.
+  void Drain() {
     while (free_) ::operator delete(Pop());
   }
   RecordPool(const RecordPool&) = delete;

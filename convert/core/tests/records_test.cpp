@@ -138,6 +138,8 @@ TEST(RecordPool, KeepsRecordsOfItsSizeUpToItsBound) {
   pool.Give(fresh, 96);
   pool.Give(b, 64);
   EXPECT_EQ(pool.Held(), 2u);
+  pool.Drain();
+  EXPECT_EQ(pool.Held(), 0u);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
