@@ -1,11 +1,15 @@
 #include "mdl_blend_run.h"
 
-#if defined(__x86_64__) && defined(__GNUC__) && __has_include(<sys/platform/x86.h>)
-// The C library's record of the processor, made when the program started:
-// asking the processor itself (cpuid) again on every load of the library
-// costs tens of microseconds on a virtual machine.
-#include <sys/platform/x86.h>
+#if defined(__x86_64__) && defined(__GNUC__)
 #define MDL_FOUR_WIDE 1
+// GCC's build asks the C library's record of the processor, made when the
+// program started, rather than libgcc's check, which queries the processor
+// again at every load of the library. That header is C only, which clang's
+// C++ does not take.
+#if !defined(__clang__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define MDL_ASK_C_LIBRARY 1
+#endif
 #endif
 
 namespace {
@@ -49,7 +53,11 @@ __attribute__((target("avx"))) int BlendFours(const MdlBlend& blend, const float
 // The processor has 256-bit vectors and the system keeps their registers;
 // asked at the first blend, so that loading the library costs nothing more.
 bool FourWide() {
+#if defined(MDL_ASK_C_LIBRARY)
   static const bool active = CPU_FEATURE_ACTIVE(AVX);
+#else
+  static const bool active = __builtin_cpu_supports("avx");
+#endif
   return active;
 }
 #endif
