@@ -1,12 +1,21 @@
 // Records of one size given back and handed out again, up to a bound, before
-// the allocator sees them; records of other sizes go to the allocator. Under AddressSanitizer a record in the pool is
-// poisoned, so that one used after its release is still caught.
+// the allocator sees them; records of other sizes go to the allocator. Under
+// AddressSanitizer a record in the pool is poisoned, so that one used after
+// its release is still caught.
 #pragma once
 
 #include <cstddef>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
+#define ORVEK_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEK_POOL_ASAN 1
+#endif
+#endif
+
+#if defined(ORVEK_POOL_ASAN)
 #include <sanitizer/asan_interface.h>
 #define ORVEK_POOL_POISON(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
 #define ORVEK_POOL_UNPOISON(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)
@@ -33,7 +42,7 @@ class RecordPool {
 
   void Give(void* record, size_t bytes) {
     if (!record) return;
-    if (bytes != size_ || count_ >= most_) {
+    if (size_ == 0 || bytes != size_ || count_ >= most_) {
       ::operator delete(record);
       return;
     }

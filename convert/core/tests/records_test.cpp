@@ -140,6 +140,13 @@ TEST(RecordPool, KeepsRecordsOfItsSizeUpToItsBound) {
   EXPECT_EQ(pool.Held(), 2u);
   pool.Drain();
   EXPECT_EQ(pool.Held(), 0u);
+
+  // A pool made for records too small to hold its link keeps none, of any
+  // size (an empty record given back included).
+  RecordPool tiny(4, 2);
+  tiny.Give(tiny.Take(4), 4);
+  tiny.Give(tiny.Take(0), 0);
+  EXPECT_EQ(tiny.Held(), 0u);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
