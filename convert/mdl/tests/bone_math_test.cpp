@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 #include <random>
+#include <utility>
 
 #include "mdl_blend_run.h"
 #include "mdl_bone_math.h"
@@ -177,6 +178,16 @@ TEST(MdlBoneMath, PairedSinesAreTheSinglesBitForBit) {
   }
 }
 
+// Two rotations from random Euler angles, the second's up to spread times a
+// full turn from the first's about each axis.
+std::pair<MdlQuaternion, MdlQuaternion> TurnsApart(std::mt19937_64& random,
+                                                   std::uniform_real_distribution<float>& turn, float spread) {
+  const float first[3] = {turn(random), turn(random), turn(random)};
+  float second[3];
+  for (int j = 0; j < 3; ++j) second[j] = first[j] + spread * turn(random);
+  return {EulerToQuaternion(first), EulerToQuaternion(second)};
+}
+
 // A run of samples blended at once (four or two at a time, whichever this
 // processor has) is each sample's single blend, bit for bit, for runs of
 // every length, short and long arcs (a long arc stops the four-wide path
@@ -187,12 +198,8 @@ TEST(MdlBoneMath, RunBlendsAreTheSingleBlendsBitForBit) {
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   std::uniform_real_distribution<float> turn(-kPi, kPi);
   for (int i = 0; i < 20000; ++i) {
-    const float spread = i % 3 == 0 ? 1.0f : 0.05f;
-    const float first[3] = {turn(random), turn(random), turn(random)};
-    float second[3];
-    for (int j = 0; j < 3; ++j) second[j] = first[j] + spread * turn(random);
-    MdlQuaternion p = EulerToQuaternion(first);
-    MdlQuaternion q = i % 50 == 1 ? p : EulerToQuaternion(second);
+    auto [p, q] = TurnsApart(random, turn, i % 3 == 0 ? 1.0f : 0.05f);
+    if (i % 50 == 1) q = p;
     if (i % 50 == 2) q = MdlQuaternion{-p.y, p.x, -p.w, p.z};  // a half turn away
     const MdlBlend blend = PrepareBlend(p, q);
     const int count = 1 + i % 16;
@@ -214,12 +221,8 @@ TEST(MdlBoneMath, PairedBlendsAreTheSingleBlendsBitForBit) {
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   std::uniform_real_distribution<float> turn(-kPi, kPi);
   for (int i = 0; i < 20000; ++i) {
-    const float spread = i % 4 == 0 ? 1.0f : 0.05f;
-    const float first[3] = {turn(random), turn(random), turn(random)};
-    float second[3];
-    for (int j = 0; j < 3; ++j) second[j] = first[j] + spread * turn(random);
-    MdlQuaternion p = EulerToQuaternion(first);
-    MdlQuaternion q = i % 50 == 1 ? p : EulerToQuaternion(second);
+    auto [p, q] = TurnsApart(random, turn, i % 4 == 0 ? 1.0f : 0.05f);
+    if (i % 50 == 1) q = p;
     if (i % 50 == 2) q = MdlQuaternion{-p.x, -p.y, -p.z, -p.w};
     if (i % 50 == 3) q = MdlQuaternion{-p.y, p.x, -p.w, p.z};  // a half turn away
     const MdlBlend blend = PrepareBlend(p, q);
