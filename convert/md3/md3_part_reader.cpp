@@ -116,12 +116,27 @@ bool ReadSurface(Md3ReadState& state, uint32_t partFrameCount, Md3Surface& surfa
   // frame record and no tag, and a surface without vertices can claim any
   // number of them: only the part's frames are read.
   const uint32_t framesRead = f.frameCount < partFrameCount ? f.frameCount : partFrameCount;
-  if (!ChargeMd3Surface(state.budget, framesRead, f.vertexCount, f.triangleCount)) return false;
   if (!ReadShaderNames(bytes, start, f, surface) || !ReadFramePositions(bytes, start, f, framesRead, surface) ||
       !ReadTriangles(bytes, start, f, surface) || !ReadTexCoords(bytes, start, f, surface)) {
     return false;
   }
   state.position = start + f.endOffset;
+  return true;
+}
+
+// Every surface charged from its header alone, before any is read: a part
+// past its bound is refused before the work is done. The headers are
+// checked as ReadSurface checks them.
+bool ChargeMd3Surfaces(Md3ReadState& state, uint32_t partFrameCount, uint32_t count) {
+  uint64_t position = state.position;
+  for (uint32_t s = 0; s < count; ++s) {
+    const unsigned char* header = state.bytes.Range(position, 1, kMd3SurfaceHeaderBytes);
+    SurfaceFields f;
+    if (header == nullptr || !ReadSurfaceFields(header, f) || f.endOffset < kMd3SurfaceHeaderBytes) return false;
+    const uint32_t framesRead = f.frameCount < partFrameCount ? f.frameCount : partFrameCount;
+    if (!ChargeMd3Surface(state.budget, framesRead, f.vertexCount, f.triangleCount, f.shaderCount)) return false;
+    position += f.endOffset;
+  }
   return true;
 }
 
@@ -175,6 +190,7 @@ bool ReadMd3Surfaces(Md3ReadState& state, Md3Part& part) {
   // Every surface holds at least its header, one after the other; checked
   // first so that a count from a damaged file cannot size the array.
   if (state.bytes.Range(state.position, count, kMd3SurfaceHeaderBytes) == nullptr) return false;
+  if (!ChargeMd3Surfaces(state, Md3FrameCount(part), count)) return false;
   part.surfaces = new (std::nothrow) Md3Surface[count]();
   if (part.surfaces == nullptr) return false;
   part.surfaceCount = count;
@@ -185,7 +201,7 @@ bool ReadMd3Surfaces(Md3ReadState& state, Md3Part& part) {
 }
 
 Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part) {
-  Md3ReadState state{Md3ByteRange(data, size), 0, Md3PartBudget(size)};
+  Md3ReadState state{Md3ByteRange(data, size), 0, InputCostBudget(size)};
   Md3ReadResult header = ReadMd3Header(state, part);
   if (header == Md3ReadResult::kNotRead) {
     // A file that is no part leaves nothing of what the part held before.
@@ -193,6 +209,7 @@ Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part
     return header;
   }
   if (header == Md3ReadResult::kRefused || !ReadMd3Tags(state, part) || !ReadMd3Surfaces(state, part)) {
+    if (state.budget.Refused()) NoteCostRefusal(state.budget);
     EmptyMd3Part(part);
     return Md3ReadResult::kRefused;
   }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include <convert/input_cost_budget.h>
+
 #include "md3_byte_range.h"
 #include "md3_format.h"
 
@@ -25,7 +27,7 @@ enum class Md3ReadResult {
 struct Md3ReadState {
   Md3ByteRange bytes;
   uint64_t position = 0;
-  uint64_t budget = 0;
+  InputCostBudget budget{0};
 };
 
 Md3ReadResult ReadMd3Part(const char* path, Md3Part& part);

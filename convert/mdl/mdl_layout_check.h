@@ -1,10 +1,17 @@
 // Checks, before anything is written or built, that every offset and count
 // the reader will follow stays inside the file and inside the reader's fixed
-// tables. A model that fails is refused as a whole.
+// tables, and that what it asks for fits the file's cost bound: textures,
+// strips and samples are charged to the budget as the walk meets them, so
+// the walk itself stops once the bound is reached. A model that fails is
+// refused as a whole.
 #pragma once
+
+#include <convert/input_cost_budget.h>
 
 #include "mdl_bytes.h"
 
+bool CheckMdlLayout(const MdlBytes& file, InputCostBudget& budget);
+// The same with a budget of the file's own size.
 bool CheckMdlLayout(const MdlBytes& file);
 
 // Number of frames a first sequence of frameCount frames gives at ten per

@@ -53,7 +53,11 @@ bool LoadMdl(const char* path) {
     if (!PrepareDataFolder()) return false;
     if (!path || !ReadWholeFile(path)) return false;
     // Refused before any texture file is written or any record is built.
-    if (!CheckMdlLayout(MdlFile())) return false;
+    InputCostBudget budget(MdlFile().size);
+    if (!CheckMdlLayout(MdlFile(), budget)) {
+      NoteCostRefusal(budget);
+      return false;
+    }
     if (!LoadMdlTextures()) return false;
     return BuildObjectFromMdl() && CurrentObject() != nullptr;
   } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include <convert/converter_frame.h>
+#include <convert/input_cost_budget.h>
 #include <convert/kvx_writer.h>
 #include <host/export.h>
 
@@ -16,6 +17,7 @@ ORVEK_EXPORT void Free(unsigned char* block);
 void PassCoreData(void* coreData) { StoreFrameCoreData(coreData); }
 
 bool Convert(const char* path, unsigned char** block, uint32_t* size) {
+  ClearCostRefusal();
   // A conversion goes on without a device; a step that needs one fails there.
   BindHostDevice(nullptr);
   bool made = false;

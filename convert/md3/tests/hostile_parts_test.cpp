@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <allocation_counter.h>
 #include <convert/converter_frame.h>
+#include <convert/input_cost_budget.h>
 
 #include "md3_model_folder.h"
 #include "md3_player_model.h"
@@ -103,6 +105,54 @@ TEST_F(HostileParts, AModelOfMoreSurfacesThanTheChainNestsIsRefusedUnbuilt) {
   EXPECT_FALSE(LoadPlayerModel(folder.ModelPath().c_str()));
   EXPECT_TRUE(SurfaceFrameList().empty());
   EXPECT_LT(scope.Bytes(), 4 * fileBytes);
+}
+
+// Surfaces that all point forward at the last one's shader table: each
+// reads every shader of it again.
+std::vector<unsigned char> SurfacesOnOneShaderTable(int surfaceCount, int shaderCount) {
+  std::vector<Md3FixtureSurface> surfaces;
+  for (int s = 0; s + 1 < surfaceCount; ++s) {
+    Md3FixtureSurface bare = BareSurface("h_x", 0, 1);
+    bare.shaderCount = shaderCount;
+    bare.shadersOffset = (surfaceCount - 1 - s) * 108 + 108;
+    surfaces.push_back(bare);
+  }
+  Md3FixtureSurface last = BareSurface("h_x", 0, 1);
+  last.shaders.assign(static_cast<size_t>(shaderCount), "models/players/x/skin.tga");
+  surfaces.push_back(last);
+  return WriteMd3(MakeFixtureModel(1, 0, surfaces));
+}
+
+TEST_F(HostileParts, SurfacesOnOneShaderTableAreChargedForEveryUse) {
+  struct Case {
+    const char* what;
+    int surfaces;
+    int shaders;
+    bool loads;
+  } cases[] = {
+      // 3,000 x 10,000 shader names of 72 bytes from 1 MB: 2.2 GB.
+      {"3,000 surfaces on a table of 10,000 shaders", 3000, 10000, false},
+      {"40 surfaces on a table of 100 shaders", 40, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<unsigned char> head = SurfacesOnOneShaderTable(c.surfaces, c.shaders);
+    const size_t fileBytes = head.size();
+    ModelFolder folder;
+    folder.Write("lower", MakeFixtureModel(1, 0, {MakeFixtureSurface("l_legs", 3, 1)}));
+    folder.WriteBytes("head", head);
+    ClearCostRefusal();
+
+    allocation_counter::Scope scope;
+    EXPECT_EQ(LoadPlayerModel(folder.ModelPath().c_str()), c.loads);
+    if (!c.loads) {
+      EXPECT_TRUE(SurfaceFrameList().empty()) << "refused before a frame is built";
+      // The file's buffer and the part's surface records, no shader names.
+      EXPECT_LT(scope.Bytes(), 4 * fileBytes);
+      EXPECT_NE(std::string(LastCostRefusal()).find("shaders"), std::string::npos) << LastCostRefusal();
+    }
+    Free(nullptr);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// What the records a model asks for cost against its file's bound
+// (convert/input_cost_budget.h). Meshes may share one strip list and
+// textures one pixel block, so every use is charged.
+#pragma once
+
+#include <cstdint>
+
+namespace mdl {
+
+// One strip vertex: its strip record, its bone number, the mesh vertex, the
+// indices of the normals pass and the vertex in the block.
+inline constexpr uint64_t kStripVertexCost = 32 + 4 + 32 + 6 + 32 + 4;
+// One strip before its vertices and bones: its frame and mesh records and
+// their streams in the block.
+inline constexpr uint64_t kStripCost = 2048;
+// One bone of one strip's mesh: its record and its offset matrix in the block.
+inline constexpr uint64_t kStripBoneCost = 192;
+// One output texel: the locked level, the rest of its mip chain, the BMP
+// file in the data folder.
+inline constexpr uint64_t kTexelCost = 4 + 2 + 4;
+// One texture before its texels: the texture object and the file's header.
+inline constexpr uint64_t kTextureCost = 1024;
+// One bone matrix of one animation sample in the block.
+inline constexpr uint64_t kSampleMatrixCost = 64;
+
+}  // namespace mdl

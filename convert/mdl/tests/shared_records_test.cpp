@@ -1,0 +1,181 @@
+// Models whose records share what they point at: many meshes on one strip
+// list, many textures on one pixel block. Each use costs as much as a record
+// of its own, so a file past its cost bound is refused before a texture file
+// is written or a strip is built; one within it converts, and what it writes
+// to the data folder stays within the bound. Runs the reader in the test
+// program, with the setup library's device and a data folder of its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#include <convert/converter_frame.h>
+#include <convert/input_cost_budget.h>
+
+#include "mdl_loader.h"
+#include "mdl_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace mdl_test;
+
+constexpr int kLongestStrip = 21847;  // the most a strip may have for its normals
+
+// meshCount meshes whose command offsets all point at the first mesh's one
+// strip of stripVertices vertices.
+std::vector<uint8_t> MeshesOnOneStrip(int meshCount, int stripVertices) {
+  Model model = SimpleModel(3);
+  std::vector<CommandVertex> strip;
+  for (int i = 0; i < stripVertices; ++i) strip.push_back({static_cast<int16_t>(i % 3)});
+  Mesh shared;
+  shared.Strip(strip).End();
+  model.meshes.assign(static_cast<size_t>(meshCount), Mesh().End());
+  model.meshes[0] = shared;
+  Layout layout;
+  std::vector<uint8_t> bytes = model.Build(&layout);
+  for (int m = 1; m < meshCount; ++m) {
+    PutInt32(bytes, layout.meshes + 20 * int64_t{m} + 4, static_cast<int32_t>(layout.commands[0]));
+  }
+  return bytes;
+}
+
+// textureCount texture records "t0.bmp", "t1.bmp", ... of side x side texels
+// that all point at the one pixel block of the first, appended as a new
+// record table at the file's end.
+std::vector<uint8_t> TexturesOnOnePixelBlock(int textureCount, int side) {
+  Model model = SimpleModel(3);
+  Texture texture;
+  texture.name = "t0.bmp";
+  texture.width = side;
+  texture.height = side;
+  model.textures = {texture};
+  model.skins = {0};
+  Layout layout;
+  std::vector<uint8_t> bytes = model.Build(&layout);
+  const std::vector<uint8_t> first(bytes.begin() + layout.textures, bytes.begin() + layout.textures + 80);
+  const int64_t table = static_cast<int64_t>(bytes.size());
+  for (int i = 0; i < textureCount; ++i) {
+    std::vector<uint8_t> record = first;
+    std::snprintf(reinterpret_cast<char*>(record.data()), 64, "t%d.bmp", i);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  PutInt32(bytes, 180, textureCount);
+  PutInt32(bytes, 184, static_cast<int32_t>(table));
+  return bytes;
+}
+
+class MdlSharedRecords : public testing::Test {
+ protected:
+  void SetUp() override {
+    // The data folder goes below TMP: one of this test's own, so that what
+    // the conversion writes there can be counted.
+    folder_ = fs::temp_directory_path() / ("mdl-shared-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+    const char* tmp = std::getenv("TMP");
+    if (tmp) savedTmp_ = tmp;
+    hadTmp_ = tmp != nullptr;
+    ::setenv("TMP", folder_.c_str(), 1);
+    ASSERT_TRUE(BindHostDevice(nullptr)) << "the setup library lends the device";
+  }
+  void TearDown() override {
+    FreeMdl();
+    if (SetupLibraryHandle()) FreeLibrary(SetupLibraryHandle());
+    if (hadTmp_) {
+      ::setenv("TMP", savedTmp_.c_str(), 1);
+    } else {
+      ::unsetenv("TMP");
+    }
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  // Bytes of all files in the data folder, and their number.
+  uintmax_t WrittenBytes(size_t* files) const {
+    uintmax_t bytes = 0;
+    *files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / "ovkdata")) {
+      if (!entry.is_regular_file()) continue;
+      bytes += entry.file_size();
+      ++*files;
+    }
+    return bytes;
+  }
+
+  fs::path folder_;
+  std::string savedTmp_;
+  bool hadTmp_ = false;
+};
+
+TEST_F(MdlSharedRecords, MeshesOnOneStripAreChargedForEveryUse) {
+  struct Case {
+    const char* what;
+    int meshes;
+    int stripVertices;
+    bool converts;
+  } cases[] = {
+      // 800 x 21,847 strip vertices from some 175 KB: a block of 630 MB.
+      {"800 meshes on one longest strip", 800, kLongestStrip, false},
+      {"40 meshes on one strip of 1,000", 40, 1000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bytes = MeshesOnOneStrip(c.meshes, c.stripVertices);
+    const std::string path = WriteTempFile("shared_strip.mdl", bytes);
+    ASSERT_EQ(LoadMdl(path.c_str()), c.converts);
+    if (c.converts) {
+      int strips = 0;
+      for (const KvxFrame* frame = CurrentObject()->rootFrame; frame; frame = frame->child) strips += frame->mesh != nullptr;
+      EXPECT_EQ(strips, c.meshes) << "every mesh reads the shared strip";
+    } else {
+      EXPECT_EQ(CurrentObject(), nullptr);
+      EXPECT_NE(std::string(LastCostRefusal()).find("strip"), std::string::npos) << LastCostRefusal();
+      EXPECT_NE(std::string(LastCostRefusal()).find(std::to_string(InputCostBound(bytes.size()))), std::string::npos)
+          << "the message names the bound: " << LastCostRefusal();
+    }
+    FreeMdl();
+    ClearCostRefusal();
+  }
+}
+
+TEST_F(MdlSharedRecords, TexturesOnOnePixelBlockAreChargedForEveryFileWritten) {
+  struct Case {
+    const char* what;
+    int textures;
+    int side;
+    bool converts;
+  } cases[] = {
+      // 12,000 BMP files of 256 KB each, 3 GB, from a file of 1.2 MB.
+      {"12,000 textures on one 512 x 512 block", 12000, 512, false},
+      {"60 textures on one 512 x 512 block", 60, 512, true},
+      {"2,000 textures on one 16 x 16 block", 2000, 16, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bytes = TexturesOnOnePixelBlock(c.textures, c.side);
+    const std::string path = WriteTempFile("shared_pixels.mdl", bytes);
+    ASSERT_EQ(LoadMdl(path.c_str()), c.converts);
+    size_t files = 0;
+    const uintmax_t written = WrittenBytes(&files);
+    if (c.converts) {
+      EXPECT_EQ(files, static_cast<size_t>(c.textures)) << "one file per texture record";
+    } else {
+      EXPECT_EQ(files, 0u) << "refused before the first texture file";
+      EXPECT_NE(std::string(LastCostRefusal()).find("textures"), std::string::npos) << LastCostRefusal();
+    }
+    EXPECT_LE(written, InputCostBound(bytes.size()));
+    FreeMdl();
+    ClearCostRefusal();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / "ovkdata")) {
+      if (entry.is_regular_file()) fs::remove(entry.path());
+    }
+  }
+}
+
+}  // namespace
