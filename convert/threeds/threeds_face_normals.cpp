@@ -2,7 +2,7 @@
 
 #include "threeds_mesh_state.h"
 
-void ComputeFaceNormals(MeshState& mesh) {
+void ComputeFaceNormals(MeshState& mesh, bool mirrored) {
   if (mesh.faceCount <= 0) return;
   mesh.normals = TakeMeshArray<D3DVECTOR>(mesh.arrays->normals, mesh.faceCount * 3);
   mesh.normalIndices = TakeMeshArray<MeshFace>(mesh.arrays->normalIndices, mesh.faceCount);
@@ -20,6 +20,7 @@ void ComputeFaceNormals(MeshState& mesh) {
       float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
       if (length != 0) {
         n = D3DVECTOR{n.x / length, n.y / length, n.z / length};
+        if (mirrored) n = D3DVECTOR{-n.x, -n.y, -n.z};
       } else {
         // A face without area still gets a unit normal.
         n = D3DVECTOR{unitDiagonal, unitDiagonal, unitDiagonal};

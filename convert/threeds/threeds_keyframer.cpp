@@ -59,6 +59,17 @@ uint32_t ReadVectorTrack(KeyList TrackNode::*keys, int32_t TrackNode::*keyCount)
   return EndChunk(chunk);
 }
 
+// The header recorded the node before its instance name came: the entry
+// goes back to what no node filled.
+void UndoNodeRecord() {
+  ThreedsReaderState& reader = Reader();
+  reader.NodeIndex -= 1;
+  reader.ParentIds[reader.NodeIndex] = 0;
+  reader.Pivots[reader.NodeIndex] = D3DVECTOR{0, 0, 0};
+  reader.currentNode.record = kNoRecord;
+  reader.currentNodeRecorded = false;
+}
+
 }  // namespace
 
 uint32_t ReadKeyframerNode(uint16_t nodeChunk) {
@@ -70,6 +81,8 @@ uint32_t ReadKeyframerNode(uint16_t nodeChunk) {
   reader.currentNodeRecordable = objectNode || nodeChunk == kCameraNodeChunk || nodeChunk == kOmniLightNodeChunk ||
                                  nodeChunk == kSpotLightNodeChunk;
   reader.currentNodeRecorded = false;
+  reader.currentNodeInstance = false;
+  reader.currentNodeNameTaken = false;
   reader.currentNode = KeyframerNode{};
   reader.currentNode.id = static_cast<uint16_t>(reader.keyframerNodes.size());
   reader.currentTrack = reader.HierarchyPass || !objectNode ? nullptr : new TrackNode;
@@ -82,6 +95,8 @@ uint32_t ReadKeyframerNode(uint16_t nodeChunk) {
         // An instance has no track of its own.
         delete reader.currentTrack;
         reader.currentTrack = nullptr;
+        reader.currentNodeInstance = true;
+        if (reader.HierarchyPass && reader.currentNodeRecorded && reader.currentNodeNameTaken) UndoNodeRecord();
         return length;
       }
       case 0xB013:
@@ -121,7 +136,11 @@ uint32_t ReadNodeHeader() {
   reader.currentNode.parentId = parent;
   bool dummy = std::strcmp(reader.CurrentName, kDummyNodeName) == 0;
   if (reader.HierarchyPass && reader.currentNodeRecordable && !dummy && !reader.currentNodeRecorded) {
-    if (reader.NodeIndex < kThreedsTableEntries) {
+    reader.currentNodeNameTaken = reader.recordedNodeNames.count(reader.CurrentName) != 0;
+    if (reader.currentNodeInstance && reader.currentNodeNameTaken) {
+      // One more instance of an object already matched.
+    } else if (reader.NodeIndex < kThreedsTableEntries) {
+      reader.recordedNodeNames.insert(reader.CurrentName);
       reader.ParentIds[reader.NodeIndex] = parent;
       reader.Pivots[reader.NodeIndex] = D3DVECTOR{0, 0, 0};
       reader.currentNode.record = reader.NodeIndex;

@@ -44,6 +44,12 @@ HRESULT InverseAffineMatrix(D3DXMATRIX* out, const D3DXMATRIX* m) {
   return 0;
 }
 
+float Determinant3(const D3DXMATRIX& m) {
+  const float (&a)[4][4] = m.m;
+  return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+         a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
 HRESULT TransformPoint(D3DVECTOR* out, const D3DVECTOR* v, const D3DXMATRIX* m) {
   const float (&a)[4][4] = m->m;
   float x = v->x * a[0][0] + v->y * a[1][0] + v->z * a[2][0] + a[3][0];

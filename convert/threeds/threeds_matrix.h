@@ -12,6 +12,8 @@ void MultiplyMatrix4(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b);
 // Inverse of an affine matrix (fourth column 0, 0, 0, 1 within 0.001); else
 // kInvalidArgument and out unchanged.
 HRESULT InverseAffineMatrix(D3DXMATRIX* out, const D3DXMATRIX* m);
+// The determinant of the upper 3 x 3: below 0 for a transform that mirrors.
+float Determinant3(const D3DXMATRIX& m);
 // (v, 1) x m divided by w; kInvalidArgument and out unchanged when w is
 // almost 0.
 HRESULT TransformPoint(D3DVECTOR* out, const D3DVECTOR* v, const D3DXMATRIX* m);

@@ -63,8 +63,10 @@ T* TakeMeshArray(KeptArray& kept, int32_t count) {
 // computed or written from vertices that do not exist.
 void DropFacesOutsideVertices();
 // Three flat normals per face, all pointing the face's way, in the space the
-// vertices stand in when it is called.
-void ComputeFaceNormals(MeshState& mesh);
+// vertices stand in when it is called. When that space is a mirror image of
+// the file's (mirrored), the winding there runs the other way round, so the
+// normals are turned to keep pointing where the file's winding says.
+void ComputeFaceNormals(MeshState& mesh, bool mirrored);
 // Each vertex v becomes TransformPoint(v, matrix); one whose transform fails
 // stays as it was.
 void TransformVertices(const D3DXMATRIX& matrix);

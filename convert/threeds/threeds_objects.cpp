@@ -82,6 +82,19 @@ void CloseFramesAfterObject() {
   reader.CurrentWorldMatrix = reader.FrameMatrixStack[reader.FrameDepth];
 }
 
+// An object whose Frame would nest deeper than the text may opens beside
+// the deepest Frame instead, inside that one's parent: its transform is then
+// taken relative to the parent it opens in, so it keeps its place in the
+// world.
+void KeepFrameDepthWithinLimit() {
+  ThreedsReaderState& reader = Reader();
+  while (reader.FrameDepth >= kThreedsMaxObjectDepth) {
+    Text().EndXBlock();
+    reader.FrameDepth -= 1;
+    reader.CurrentWorldMatrix = reader.FrameMatrixStack[reader.FrameDepth];
+  }
+}
+
 // Whether a transform only moves points: their flat normals stay as they are.
 bool OnlyTranslates(const D3DXMATRIX& m) {
   for (int i = 0; i < 3; ++i) {
@@ -110,9 +123,9 @@ bool PlaceMeshInFrame() {
   // Normals from the vertices as they come when only a shift lies between,
   // so that they do not take on its rounding.
   bool shiftOnly = OnlyTranslates(inverse);
-  if (shiftOnly) ComputeFaceNormals(CurrentMesh());
+  if (shiftOnly) ComputeFaceNormals(CurrentMesh(), false);
   TransformVertices(inverse);
-  if (!shiftOnly) ComputeFaceNormals(CurrentMesh());
+  if (!shiftOnly) ComputeFaceNormals(CurrentMesh(), Determinant3(inverse) < 0);
   D3DXMATRIX parentInverse;
   D3DXMatrixIdentity(&parentInverse);
   InverseAffineMatrix(&parentInverse, &reader.ParentWorldMatrix);
@@ -284,6 +297,7 @@ uint32_t ReadNamedObject() {
   ThreedsReaderState& reader = Reader();
   ChunkSpan chunk = BeginChunk();
   if (ReadObjectName() == -1) std::printf(">>>>* Dummy Object found\n");
+  if (!reader.HierarchyPass) KeepFrameDepthWithinLimit();
   Text().BeginXFrame(reader.CurrentName);
   if (!reader.HierarchyPass) {
     reader.ParentWorldMatrix = reader.CurrentWorldMatrix;

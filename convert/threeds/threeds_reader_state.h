@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <d3dx9.h>
@@ -13,6 +15,10 @@
 inline constexpr int32_t kThreedsTableEntries = 5000;
 inline constexpr size_t kThreedsNameBytes = 256;
 inline constexpr int32_t kNoRecord = -1;
+// Frames of the .x text nest at most 1024 deep (the X converter refuses
+// deeper text); an object's Frame may hold one more level, the Frames of its
+// face material groups.
+inline constexpr int32_t kThreedsMaxObjectDepth = 1023;
 
 // A node of the keyframer as the hierarchy pass met it. Parent numbers name
 // node ids, and every kind of node takes an id: cameras, targets, lights and
@@ -51,7 +57,13 @@ struct ThreedsReaderState {
   bool currentNodeRecorded = false;
   bool currentNodeRecordable = false;  // a node kind that stands for an editor object
   KeyframerNode currentNode;
+  // The node carries an instance name, and an earlier recorded node has its
+  // name: it is one more use of an object already matched, and takes no
+  // record, so that the objects after it keep their own nodes.
+  bool currentNodeInstance = false;
+  bool currentNodeNameTaken = false;
   std::vector<KeyframerNode> keyframerNodes;  // hierarchy pass, file order
+  std::unordered_set<std::string> recordedNodeNames;  // hierarchy pass
   // The scene holds more nodes or objects than the tables do.
   bool tablesExceeded = false;
 };

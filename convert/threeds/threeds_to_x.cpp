@@ -30,6 +30,7 @@ void ResetTables(ThreedsReaderState& reader) {
   std::fill_n(reader.Pivots, kThreedsTableEntries, D3DVECTOR{0, 0, 0});
   std::fill_n(reader.FrameMatrixStack, kThreedsTableEntries, identity);
   reader.keyframerNodes.clear();
+  reader.recordedNodeNames.clear();
   reader.tablesExceeded = false;
 }
 
@@ -143,6 +144,7 @@ int32_t Convert3dsToX(const char* sourcePath, const char* targetPath) {
   Close3dsFile();
   ResolveParentRecords();
   reader.keyframerNodes = std::vector<KeyframerNode>();
+  reader.recordedNodeNames = std::unordered_set<std::string>();
   // A file that is not a 3DS scene is refused here instead of becoming an
   // empty scene.
   if (firstPass != kMainChunkRead) return kThreedsToXNotAScene;

@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include "threeds_conversion.h"
+#include "threeds_deep_scenes.h"
 #include "threeds_fixture.h"
 #include "orvek_host_run.h"
 
@@ -121,6 +122,29 @@ TEST_F(CalbrinLibrary, SceneComesBackAsObjectBlock) {
   ASSERT_NE(object->animationSet->firstAnimation, nullptr);
   EXPECT_STREQ(object->animationSet->firstAnimation->name, "Box");
   EXPECT_EQ(object->animationSet->firstAnimation->positionKeyCount, 2u);
+  delete object;
+}
+
+// A keyframer chain deeper than the X converter nests Frames: the scene
+// still comes back, every object in it.
+TEST_F(CalbrinLibrary, ChainDeeperThanTheXConverterNestsComesBackWhole) {
+  constexpr int kChain = 1100;
+  std::vector<unsigned char> block;
+  ASSERT_TRUE(ConvertToCopy(WriteFile("chain.3ds", ChainScene(kChain)), &block));
+  KvxObject* object = nullptr;
+  ASSERT_TRUE(ParseKvxBlock(block.data(), block.size(), &object));
+  size_t frames = 0;
+  std::vector<const KvxFrame*> open = {object->rootFrame};
+  while (!open.empty()) {
+    const KvxFrame* frame = open.back();
+    open.pop_back();
+    if (frame == nullptr) continue;
+    ++frames;
+    open.push_back(frame->child);
+    open.push_back(frame->sibling);
+  }
+  // The last object's two face material groups are Frames of their own.
+  EXPECT_EQ(frames, static_cast<size_t>(kChain + 2));
   delete object;
 }
 

@@ -1,11 +1,15 @@
 // The keyframer: the frame hierarchy from node parents, and the animation set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "threeds_conversion.h"
+#include "threeds_deep_scenes.h"
 #include "threeds_fixture.h"
+#include "threeds_reader_state.h"
 #include "threeds_to_x.h"
+#include "x_frame_reading.h"
 
 namespace {
 
@@ -242,6 +246,83 @@ TEST(ThreedsKeyframer, InstanceNodesGetNoAnimationAndTakeNoNumber) {
   std::string set = AnimationSet(run);
   EXPECT_TRUE(Contains(set, "Animation x3ds_anim_0 {\n{b}\n")) << set;
   EXPECT_FALSE(Contains(set, "{a}"));
+}
+
+// An instance node is one more use of an object the node before stands
+// for: it takes no object's place, so the objects after it keep their own
+// nodes' pivots and parents. An instance of an object without a node of its
+// own still stands for it.
+TEST(ThreedsKeyframer, InstanceNodesLeaveTheLaterObjectsTheirOwnNodes) {
+  const Chunk instance = Chunk(0xB011).Text("copy");
+  struct Case {
+    const char* what;
+    std::initializer_list<Chunk> nodes;
+  } cases[] = {
+      {"a second node of a, then b under a",
+       {ObjectNode({NodeHeader("a", 0xFFFF)}), ObjectNode({NodeHeader("a", 0xFFFF), instance, Pivot(5, 5, 5)}),
+        ObjectNode({NodeHeader("b", 0), Pivot(1, 0, 0)})}},
+      {"the instance name before the header",
+       {ObjectNode({NodeHeader("a", 0xFFFF)}), ObjectNode({instance, NodeHeader("a", 0xFFFF)}),
+        ObjectNode({NodeHeader("b", 0), Pivot(1, 0, 0)})}},
+      {"children of the instance go to its parent",
+       {ObjectNode({NodeHeader("a", 0xFFFF)}), ObjectNode({NodeHeader("a", 0), instance}),
+        ObjectNode({NodeHeader("b", 1), Pivot(1, 0, 0)})}},
+      {"the only node of a is an instance",
+       {ObjectNode({NodeHeader("a", 0xFFFF), instance}), ObjectNode({NodeHeader("b", 0), Pivot(1, 0, 0)})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chunk keyframer(0xB000);
+    for (const Chunk& node : c.nodes) keyframer.Add(node);
+    const std::string body = Body(ConvertBytes(Scene({
+        Editor({Object("a", {TriMesh({Vertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), Faces({{0, 1, 2}})})}),
+                Object("b", {TriMesh({Vertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), Faces({{0, 1, 2}})})})}),
+        keyframer,
+    })));
+    XSceneRead scene = ReadXScene(body);
+    ASSERT_EQ(scene.meshes.size(), 2u);
+    EXPECT_EQ(scene.frames[static_cast<size_t>(scene.FrameNamed("b"))].parent, scene.FrameNamed("a"))
+        << "b opens inside a, its own node's parent";
+    // b's own pivot (1, 0, 0), not the instance's (5, 5, 5): its first vertex
+    // lies one unit before it.
+    EXPECT_EQ(scene.meshes[1].vertices[0], (Vector3{-1, 0, 0}));
+    EXPECT_EQ(scene.meshes[0].vertices[0], (Vector3{0, 0, 0})) << "a keeps its own node's zero pivot";
+  }
+}
+
+// A chain of 1,100 objects, each the child of the one before, asks for
+// Frames nested deeper than the .x text may hold (1,024, the deepest
+// object's face material groups one level below its own). The objects past
+// the deepest allowed level open there beside each other, each still where
+// the scene puts it.
+TEST(ThreedsKeyframer, ChainsDeeperThanTheTextNestsStayInPlaceAtTheDeepestLevel) {
+  constexpr int kChain = 1100;
+  XSceneRead scene = ReadXScene(Body(ConvertBytes(ChainScene(kChain))));
+  ASSERT_FALSE(scene.frames.empty());
+  int deepest = 0;
+  for (size_t f = 0; f < scene.frames.size(); ++f) {
+    int depth = 0;
+    for (int p = static_cast<int>(f); p >= 0; p = scene.frames[static_cast<size_t>(p)].parent) ++depth;
+    deepest = std::max(deepest, depth);
+  }
+  EXPECT_EQ(deepest, kThreedsMaxObjectDepth + 1) << "the face groups' Frames one below the deepest object";
+  for (int i = 0; i < kChain; ++i) {
+    SCOPED_TRACE(i);
+    const int frame = scene.FrameNamed("o" + std::to_string(i));
+    ASSERT_GE(frame, 0);
+    const int parent = scene.frames[static_cast<size_t>(frame)].parent;
+    const int expectedParent = std::min(i, kThreedsMaxObjectDepth - 1) - 1;
+    if (expectedParent < 0) {
+      EXPECT_EQ(parent, -1);
+    } else {
+      ASSERT_GE(parent, 0);
+      EXPECT_EQ(scene.frames[static_cast<size_t>(parent)].name, "o" + std::to_string(expectedParent));
+    }
+    const Matrix4 world = scene.WorldOf(frame);
+    EXPECT_NEAR(world[3][0], i, 1e-3);
+    EXPECT_NEAR(world[3][1], 0, 1e-3);
+    EXPECT_NEAR(world[3][2], 0, 1e-3);
+  }
 }
 
 TEST(ThreedsKeyframer, TrackKeyCountsBeyondTheChunkAreCut) {

@@ -48,7 +48,7 @@ TEST(ThreedsPlacement, RotatedObjectsStoreNormalsThatFitTheirFaces) {
     ASSERT_EQ(mesh.faces.size(), 4u);
     ASSERT_EQ(mesh.normalFaces.size(), 4u);
     for (size_t f = 0; f < mesh.faces.size(); ++f) {
-      for (int corner = 0; corner < 3; ++corner) EXPECT_LT(NormalAngleDegrees(mesh, f, corner), 0.01) << "face " << f;
+      for (int corner = 0; corner < 3; ++corner) EXPECT_LT(NormalAngleDegrees(scene, mesh, f, corner), 0.01) << "face " << f;
     }
   }
 }
@@ -140,7 +140,7 @@ TEST(ThreedsPlacement, SeveralFaceMaterialsGiveOneChildFramePerMaterial) {
     EXPECT_EQ(mesh.materials, parts[i].materials);
     ASSERT_EQ(mesh.normalFaces.size(), mesh.faces.size());
     for (size_t f = 0; f < mesh.faces.size(); ++f) {
-      for (int corner = 0; corner < 3; ++corner) EXPECT_LT(NormalAngleDegrees(mesh, f, corner), 0.01);
+      for (int corner = 0; corner < 3; ++corner) EXPECT_LT(NormalAngleDegrees(scene, mesh, f, corner), 0.01);
     }
     // Every corner is one of the object's points, where the scene has it.
     Matrix4 toWorld = scene.WorldOf(mesh.frame);

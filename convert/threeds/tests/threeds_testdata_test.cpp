@@ -56,12 +56,14 @@ TEST(ThreedsTestdata, RotatingCubeKeepsAllRotationKeys) {
   EXPECT_TRUE(Contains(run.text, "AnimationKey {\n0;\n182;\n")) << run.text.substr(run.text.find("AnimationSet"));
 }
 
-// Every face's stored normals fit the face as written, also in objects whose
-// local axes turn them.
+// Every face's stored normals point out of the face as the file's winding
+// says, in the scene's space: also in objects whose local axes turn them, and
+// in those whose axes mirror them, where the winding in their own space runs
+// the other way round.
 TEST(ThreedsTestdata, StoredNormalsFitTheirFaces) {
   fs::path folder = fs::path(ORVEK_TESTDATA_DIR) / "3ds";
   if (!fs::is_directory(folder)) GTEST_SKIP() << "no real 3DS scenes at " << folder << " (../shared/testdata absent)";
-  size_t faces = 0;
+  size_t faces = 0, mirroredFaces = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() == ".png") continue;
     SCOPED_TRACE(entry.path().filename().string());
@@ -72,14 +74,16 @@ TEST(ThreedsTestdata, StoredNormalsFitTheirFaces) {
       ASSERT_EQ(mesh.normalFaces.size(), mesh.faces.size()) << mesh.name;
       for (size_t f = 0; f < mesh.faces.size(); ++f) {
         for (int corner = 0; corner < 3; ++corner) {
-          if (NormalAngleDegrees(mesh, f, corner) > 1.0) ++off;
+          if (NormalAngleDegrees(scene, mesh, f, corner) > 1.0) ++off;
         }
       }
       faces += mesh.faces.size();
+      if (Mirrors(scene.WorldOf(mesh.frame))) mirroredFaces += mesh.faces.size();
     }
     EXPECT_EQ(off, 0u);
   }
   EXPECT_GT(faces, 1000u);
+  EXPECT_GT(mirroredFaces, 0u) << "the shared scenes hold mirrored objects";
 }
 
 struct Nesting {

@@ -150,19 +150,48 @@ Vector3 TransformPoint(const Vector3& v, const Matrix4& m) {
   return out;
 }
 
-double NormalAngleDegrees(const XMeshRead& mesh, size_t face, int corner) {
+namespace {
+
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// A normal of the mesh's space carried into the scene's: by the inverse
+// transpose of the upper 3 x 3, that is its cofactor matrix over the
+// determinant (row vectors).
+Vector3 NormalToScene(const Vector3& n, const Matrix4& m) {
+  const Vector3 rows[3] = {{m[0][0], m[0][1], m[0][2]}, {m[1][0], m[1][1], m[1][2]}, {m[2][0], m[2][1], m[2][2]}};
+  const Vector3 cofactor[3] = {Cross(rows[1], rows[2]), Cross(rows[2], rows[0]), Cross(rows[0], rows[1])};
+  const double determinant = rows[0][0] * cofactor[0][0] + rows[0][1] * cofactor[0][1] + rows[0][2] * cofactor[0][2];
+  Vector3 out{};
+  for (int j = 0; j < 3; ++j) {
+    out[static_cast<size_t>(j)] = (n[0] * cofactor[0][static_cast<size_t>(j)] + n[1] * cofactor[1][static_cast<size_t>(j)] +
+                                   n[2] * cofactor[2][static_cast<size_t>(j)]) / determinant;
+  }
+  return out;
+}
+
+}  // namespace
+
+double NormalAngleDegrees(const XSceneRead& scene, const XMeshRead& mesh, size_t face, int corner) {
+  const Matrix4 toScene = scene.WorldOf(mesh.frame);
   const std::array<int, 3>& f = mesh.faces[face];
-  const Vector3& r = mesh.vertices[static_cast<size_t>(f[0])];
-  const Vector3& s = mesh.vertices[static_cast<size_t>(f[1])];
-  const Vector3& t = mesh.vertices[static_cast<size_t>(f[2])];
-  Vector3 a{s[0] - r[0], s[1] - r[1], s[2] - r[2]};
-  Vector3 b{t[0] - r[0], t[1] - r[1], t[2] - r[2]};
-  Vector3 n{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  const Vector3& stored = mesh.normals[static_cast<size_t>(mesh.normalFaces[face][static_cast<size_t>(corner)])];
+  const Vector3 r = TransformPoint(mesh.vertices[static_cast<size_t>(f[0])], toScene);
+  const Vector3 s = TransformPoint(mesh.vertices[static_cast<size_t>(f[1])], toScene);
+  const Vector3 t = TransformPoint(mesh.vertices[static_cast<size_t>(f[2])], toScene);
+  const Vector3 n = Cross({s[0] - r[0], s[1] - r[1], s[2] - r[2]}, {t[0] - r[0], t[1] - r[1], t[2] - r[2]});
+  const Vector3 stored = NormalToScene(
+      mesh.normals[static_cast<size_t>(mesh.normalFaces[face][static_cast<size_t>(corner)])], toScene);
   double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
   double storedLength = std::sqrt(stored[0] * stored[0] + stored[1] * stored[1] + stored[2] * stored[2]);
   if (length == 0 || storedLength == 0) return 0;  // a face without area has no direction to miss
   double cosine = (n[0] * stored[0] + n[1] * stored[1] + n[2] * stored[2]) / (length * storedLength);
   cosine = cosine > 1 ? 1 : cosine < -1 ? -1 : cosine;
   return std::acos(cosine) * 180.0 / 3.14159265358979323846;
+}
+
+bool Mirrors(const Matrix4& m) {
+  const Vector3 x{m[0][0], m[0][1], m[0][2]}, y{m[1][0], m[1][1], m[1][2]}, z{m[2][0], m[2][1], m[2][2]};
+  const Vector3 c = Cross(y, z);
+  return x[0] * c[0] + x[1] * c[1] + x[2] * c[2] < 0;
 }

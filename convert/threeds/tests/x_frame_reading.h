@@ -37,6 +37,10 @@ struct XSceneRead {
 XSceneRead ReadXScene(const std::string& text);
 
 Vector3 TransformPoint(const Vector3& v, const Matrix4& m);
-// The angle in degrees between the stored normal of a face's corner and the
-// normal of the face's corners as written, in their written order.
-double NormalAngleDegrees(const XMeshRead& mesh, size_t face, int corner);
+// The angle in degrees, in the scene's space (the mesh's Frame and all its
+// parents applied), between the stored normal of a face's corner and the
+// normal of the face's corners as written, in their written order: the
+// file's winding, which a mirroring Frame turns in the mesh's own space.
+double NormalAngleDegrees(const XSceneRead& scene, const XMeshRead& mesh, size_t face, int corner);
+// Whether the transform mirrors (its upper 3 x 3 has a negative determinant).
+bool Mirrors(const Matrix4& m);
