@@ -66,7 +66,7 @@ endfunction()
 # A GoogleTest program in build/bin, registered with CTest.
 function(orvek_test)
   cmake_parse_arguments(ARG "" "TARGET" "SOURCES;LINK" ${ARGN})
-  add_executable(${ARG_TARGET} ${ARG_SOURCES})
+  add_executable(${ARG_TARGET} ${ARG_SOURCES} ${ORVEK_SOURCE_DIR}/tests/support/sanitizer_options.cpp)
   target_link_libraries(${ARG_TARGET} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main)
   target_include_directories(${ARG_TARGET} PRIVATE ${ORVEK_SOURCE_DIR}/tests/support)
   target_compile_definitions(${ARG_TARGET} PRIVATE

@@ -7,10 +7,12 @@
 
 #include <xercesc/dom/DOMLSResourceResolver.hpp>
 
+#include "local_reference.h"
+
 class ExternalResourceGuard : public xercesc::DOMLSResourceResolver {
  public:
   // The folder tree of the document about to be parsed.
-  void SetRoot(std::string folderTree) { root = std::move(folderTree); }
+  void SetRoot(ReferenceRoot folderTree) { root = std::move(folderTree); }
 
   // An input over the allowed file; a refused reference ends the parse with a
   // report that names it.
@@ -18,5 +20,5 @@ class ExternalResourceGuard : public xercesc::DOMLSResourceResolver {
                                        const XMLCh* systemId, const XMLCh* baseURI) override;
 
  private:
-  std::string root;
+  ReferenceRoot root;
 };

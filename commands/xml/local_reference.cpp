@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -14,6 +10,8 @@ std::string Slashed(std::string text) {
   std::replace(text.begin(), text.end(), '\\', '/');
   return text;
 }
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 // A URI scheme has at least two characters, so "C:" stays a drive.
 std::optional<std::string> SchemeOf(const std::string& text) {
@@ -25,7 +23,7 @@ std::optional<std::string> SchemeOf(const std::string& text) {
     if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
   }
   std::string scheme = text.substr(0, colon);
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), Lower);
   return scheme;
 }
 
@@ -36,92 +34,160 @@ int HexValue(char c) {
   return -1;
 }
 
-// The local path of a file URL: no host but localhost, escapes decoded.
-std::optional<std::string> FileUrlPath(const std::string& url) {
-  std::string rest = url.substr(5);  // after "file:"
-  if (rest.rfind("//", 0) == 0) {
-    size_t slash = rest.find('/', 2);
-    std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!host.empty() && host != "localhost") return std::nullopt;
-    rest = slash == std::string::npos ? std::string() : rest.substr(slash);
-  }
-  std::string path;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
-      path += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
+std::string Unescaped(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
       i += 2;
     } else {
-      path += rest[i];
+      out += text[i];
     }
   }
+  return out;
+}
+
+bool StartsWithTwoSeparators(const std::string& slashed) { return slashed.rfind("//", 0) == 0; }
+
+struct FileUrl {
+  bool foreignHost = false;
+  std::string path;  // slashed, escapes decoded
+};
+
+// "file:" then an optional "//" authority (empty or localhost is this
+// machine) and the path. Separators of either kind count, as Windows reads them.
+FileUrl SplitFileUrl(const std::string& url) {
+  FileUrl parts;
+  std::string rest = Slashed(url.substr(5));
+  if (StartsWithTwoSeparators(rest)) {
+    size_t slash = rest.find('/', 2);
+    std::string host = Unescaped(rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2));
+    std::transform(host.begin(), host.end(), host.begin(), Lower);
+    parts.foreignHost = !host.empty() && host != "localhost";
+    rest = slash == std::string::npos ? std::string() : rest.substr(slash);
+  }
+  parts.path = Slashed(Unescaped(rest));
   // "file:///C:/x" names the drive path "C:/x".
-  if (path.size() >= 3 && path[0] == '/' && std::isalpha(static_cast<unsigned char>(path[1])) && path[2] == ':')
-    path.erase(0, 1);
-  return path;
+  if (parts.path.size() >= 3 && parts.path[0] == '/' && std::isalpha(static_cast<unsigned char>(parts.path[1])) &&
+      parts.path[2] == ':')
+    parts.path.erase(0, 1);
+  return parts;
 }
 
-bool IsAbsolute(const std::string& path) {
-  return !path.empty() && (path[0] == '/' || fs::path(path).is_absolute() ||
-                           (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':'));
+bool IsAbsolute(const std::string& slashed) {
+  return !slashed.empty() &&
+         (slashed[0] == '/' || (slashed.size() >= 2 && std::isalpha(static_cast<unsigned char>(slashed[0])) && slashed[1] == ':'));
 }
 
-// A path (or file URL) as a local path; none for other schemes.
+// A path (or file URL) as a local path; none for other schemes and hosts.
 std::optional<std::string> LocalPathOf(const std::string& reference) {
   std::optional<std::string> scheme = SchemeOf(reference);
   if (!scheme) return Slashed(reference);
   if (*scheme != "file") return std::nullopt;
-  std::optional<std::string> path = FileUrlPath(reference);
-  if (!path) return std::nullopt;
-  return Slashed(*path);
+  FileUrl url = SplitFileUrl(reference);
+  if (url.foreignHost || StartsWithTwoSeparators(url.path)) return std::nullopt;
+  return url.path;
 }
 
-bool Inside(const fs::path& root, const fs::path& candidate) {
-  auto r = root.begin();
-  auto c = candidate.begin();
-  for (; r != root.end(); ++r, ++c) {
-    if (r->empty()) continue;  // a trailing separator
-    if (c == candidate.end() || *r != *c) return false;
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool Inside(const std::string& root, const std::string& path) {
+  std::string r = Slashed(root), p = Slashed(path);
+  if (r.empty()) return false;
+  if (r.back() != '/') r += '/';
+  return p.size() > r.size() && p.compare(0, r.size(), r) == 0;
+}
+
+// Made absolute against the current folder, "." and ".." taken out: text
+// only, no file is looked at.
+std::string FullPath(const std::string& path) {
+  char buffer[MAX_PATH];
+  DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
+  if (length == 0) return {};
+  if (length < sizeof buffer) return std::string(buffer, length);
+  std::string longer(length, '\0');
+  DWORD again = GetFullPathNameA(path.c_str(), length, longer.data(), nullptr);
+  if (again == 0 || again >= length) return {};
+  longer.resize(again);
+  return longer;
+}
+
+// Where an open file really lies, links followed, as a plain path.
+std::string FinalPath(HANDLE file) {
+  char buffer[MAX_PATH];
+  DWORD length = GetFinalPathNameByHandleA(file, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  std::string path;
+  if (length == 0) return {};
+  if (length < sizeof buffer) {
+    path.assign(buffer, length);
+  } else {
+    path.assign(length, '\0');
+    DWORD again = GetFinalPathNameByHandleA(file, path.data(), length, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (again == 0 || again >= length) return {};
+    path.resize(again);
   }
-  return true;
+  // Windows answers in its long form: \\?\C:\x, or \\?\UNC\host\share\x.
+  if (path.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + path.substr(8);
+  if (path.rfind("\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
 }
 
 }  // namespace
 
-std::string DocumentFolderTree(const std::string& documentPath) {
-  std::error_code error;
-  fs::path absolute = fs::absolute(fs::path(Slashed(documentPath)), error);
-  if (error) return {};
-  fs::path canonical = fs::weakly_canonical(absolute, error);
-  if (error) return {};
-  return canonical.parent_path().string();
+bool NamesAHost(const std::string& reference) {
+  std::optional<std::string> scheme = SchemeOf(reference);
+  if (!scheme) return StartsWithTwoSeparators(Slashed(reference));
+  if (*scheme != "file") return Slashed(reference).compare(scheme->size() + 1, 2, "//") == 0;
+  FileUrl url = SplitFileUrl(reference);
+  return url.foreignHost || StartsWithTwoSeparators(url.path);
 }
 
-std::optional<std::string> ResolveLocalReference(const std::string& root, const std::string& base,
-                                                 const std::string& systemId) {
-  if (root.empty() || systemId.empty()) return std::nullopt;
-  std::optional<std::string> scheme = SchemeOf(systemId);
+HANDLE OpenReferenceForReading(const char* path) {
+  return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+ReferenceRoot DocumentFolderTree(const std::string& documentPath) {
+  if (documentPath.empty() || NamesAHost(documentPath)) return {};
+  std::string named = FolderOf(FullPath(documentPath));
+  HANDLE file = OpenReferenceForReading(documentPath.c_str());
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string onDisk = named.empty() ? std::string() : FolderOf(FinalPath(file));
+  CloseHandle(file);
+  if (named.empty() || onDisk.empty()) return {};
+  return {named, onDisk};
+}
+
+std::optional<std::string> ResolveLocalReference(const ReferenceRoot& root, const std::string& base,
+                                                 const std::string& systemId, ReferenceOpener open) {
+  if (root.named.empty() || root.onDisk.empty() || systemId.empty() || NamesAHost(systemId)) return std::nullopt;
   std::optional<std::string> target = LocalPathOf(systemId);
   if (!target) return std::nullopt;
-  fs::path candidate;
-  if (scheme) {
+  std::string candidate;
+  if (SchemeOf(systemId)) {
     // A file URL: absolute by its form, allowed where it points inside.
     if (!IsAbsolute(*target)) return std::nullopt;
-    candidate = fs::path(*target);
+    candidate = *target;
   } else {
     if (IsAbsolute(*target)) return std::nullopt;
-    fs::path folder = fs::path(root);
+    std::string folder = root.named;
     if (!base.empty()) {
       std::optional<std::string> basePath = LocalPathOf(base);
       if (!basePath || !IsAbsolute(*basePath)) return std::nullopt;
-      folder = fs::path(*basePath).parent_path();
+      folder = FolderOf(*basePath);
     }
-    candidate = folder / fs::path(*target);
+    candidate = folder + "/" + *target;
   }
-  std::error_code error;
-  fs::path resolved = fs::weakly_canonical(candidate, error);
-  if (error || !Inside(fs::path(root), resolved)) return std::nullopt;
-  // Follows links: what a link leads to must be a regular file as well.
-  if (!fs::is_regular_file(resolved, error) || error) return std::nullopt;
-  return resolved.string();
+  // By its text first, so that nothing outside the tree is opened; then where
+  // the file system finds it, so that a link cannot lead out.
+  std::string full = FullPath(candidate);
+  if (full.empty() || !(Inside(root.named, full) || Inside(root.onDisk, full))) return std::nullopt;
+  HANDLE file = open(full.c_str());
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string final = GetFileType(file) == FILE_TYPE_DISK ? FinalPath(file) : std::string();
+  CloseHandle(file);
+  if (final.empty() || !Inside(root.onDisk, final)) return std::nullopt;
+  return final;
 }

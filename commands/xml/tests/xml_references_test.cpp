@@ -135,6 +135,8 @@ TEST_F(XmlReferencesTest, NoLoadOpensANetworkConnection) {
       {"scheme in capitals", "<!DOCTYPE a SYSTEM 'HTTP://" + host + "/evil.dtd'>\n<a/>", host},
       {"other scheme", "<!DOCTYPE a SYSTEM 'ftp://" + host + "/evil.dtd'>\n<a/>", host},
       {"file URL with a host", "<!DOCTYPE a SYSTEM 'file://" + host + "/evil.dtd'>\n<a/>", host},
+      {"file URL of a share", "<!DOCTYPE a SYSTEM 'file:////" + host + "/share/evil.dtd'>\n<a/>", host},
+      {"share path", "<!DOCTYPE a SYSTEM '\\\\" + host + "\\share\\evil.dtd'>\n<a/>", host},
   };
   ExpectRefused(cases);
   EXPECT_EQ(listener.Connections(), 0);
@@ -210,11 +212,14 @@ struct ResolveCase {
 
 TEST(ResolveLocalReferenceTest, ResolvesAgainstTheReferringEntitysFolderWithinTheRoot) {
   fs::create_directories(TestFolder() + "resolve/a/b");
+  WriteTestFile("resolve/doc.xml", "<a/>");
   WriteTestFile("resolve/top.dtd", "");
   WriteTestFile("resolve/a/b/deep.dtd", "");
   WriteTestFile("resolve/a/space d.dtd", "");
   WriteTestFile("above.dtd", "");
-  std::string root = DocumentFolderTree(TestFolder() + "resolve/doc.xml");
+  ReferenceRoot tree = DocumentFolderTree(TestFolder() + "resolve/doc.xml");
+  std::string root = tree.onDisk;
+  ASSERT_FALSE(root.empty());
   const std::vector<ResolveCase> cases = {
       {"beside the document", "", "top.dtd", root + "/top.dtd"},
       {"below", root + "/doc.xml", "a/b/deep.dtd", root + "/a/b/deep.dtd"},
@@ -226,12 +231,70 @@ TEST(ResolveLocalReferenceTest, ResolvesAgainstTheReferringEntitysFolderWithinTh
       {"base with a network scheme", "http://example.test/doc.xml", "top.dtd", ""},
       {"drive letter", "", "C:/top.dtd", ""},
       {"empty", "", "", ""},
+      // The same file named through another machine: "//" is this machine's
+      // root on Linux, a share on Windows; both builds refuse it.
+      {"double slash", "", "/" + root + "/top.dtd", ""},
+      {"file URL with four slashes", "", "file:///" + root + "/top.dtd", ""},
   };
   for (const ResolveCase& c : cases) {
     SCOPED_TRACE(c.label);
-    std::optional<std::string> resolved = ResolveLocalReference(root, c.base, c.systemId);
+    std::optional<std::string> resolved = ResolveLocalReference(tree, c.base, c.systemId);
     EXPECT_EQ(resolved.value_or(""), c.expected);
   }
+}
+
+std::vector<std::string> g_opened;
+
+HANDLE RecordOpen(const char* path) {
+  g_opened.push_back(path);
+  return OpenReferenceForReading(path);
+}
+
+TEST(ResolveLocalReferenceTest, AReferenceNamingAHostNeverReachesTheFileSystem) {
+  fs::create_directories(TestFolder() + "resolve");
+  WriteTestFile("resolve/doc.xml", "<a/>");
+  ReferenceRoot tree = DocumentFolderTree(TestFolder() + "resolve/doc.xml");
+  ASSERT_FALSE(tree.onDisk.empty());
+  struct HostCase {
+    const char* reference;
+    bool namesAHost;
+  };
+  const HostCase cases[] = {
+      {"\\\\host\\share\\x.dtd", true},
+      {"//host/share/x.dtd", true},
+      {"\\/host/share/x.dtd", true},
+      {"file://host/share/x.dtd", true},
+      {"FILE://Host/x.dtd", true},
+      {"file:////host/share/x.dtd", true},
+      {"file:\\\\host\\share\\x.dtd", true},
+      {"file:/\\host/share/x.dtd", true},
+      {"file://localhost//host/share/x.dtd", true},
+      {"file:///%2F%2Fhost/share/x.dtd", true},
+      {"file:///%5C%5Chost/share/x.dtd", true},
+      {"file://%68ost/x.dtd", true},
+      {"http://host/x.dtd", true},
+      {"\\\\?\\UNC\\host\\share\\x.dtd", true},
+      {"\\\\.\\pipe\\x", true},
+      {"file:///tmp/x.dtd", false},
+      {"file://localhost/tmp/x.dtd", false},
+      {"sub/x.dtd", false},
+      {"sub//x.dtd", false},
+      {"/x.dtd", false},
+  };
+  for (const HostCase& c : cases) {
+    SCOPED_TRACE(c.reference);
+    EXPECT_EQ(NamesAHost(c.reference), c.namesAHost);
+    if (!c.namesAHost) continue;
+    g_opened.clear();
+    EXPECT_FALSE(ResolveLocalReference(tree, "", c.reference, RecordOpen));
+    EXPECT_FALSE(ResolveLocalReference(tree, tree.onDisk + "/doc.xml", c.reference, RecordOpen));
+    EXPECT_TRUE(g_opened.empty()) << g_opened.front();
+  }
+  // The opener is the one way in: a local reference does reach it.
+  g_opened.clear();
+  WriteTestFile("resolve/top.dtd", "");
+  EXPECT_TRUE(ResolveLocalReference(tree, "", "top.dtd", RecordOpen));
+  EXPECT_EQ(g_opened.size(), 1u);
 }
 
 }  // namespace
