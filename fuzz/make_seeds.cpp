@@ -1,8 +1,13 @@
 // orvek-fuzz-seeds OUT MODEL...: seeds for the fuzzers whose inputs no model
 // file gives directly. A .3ds scene becomes its .x text (OUT/x/) and that
 // text's object block (OUT/kvx/); an .mdl model becomes its block (OUT/kvx/)
-// through the MDL converter linked here. MD3 parts are made from nothing
-// (OUT/md3_part/, OUT/md3_part_bounds/).
+// through the MDL converter linked here; an MD3 model folder becomes one
+// input of its three parts (OUT/md3_part/). Made from nothing: MD3 parts
+// (OUT/md3_part/, OUT/md3_part_bounds/), models whose records share what they
+// point at (OUT/mdl_file/, OUT/mdl_file_bounds/) and scenes whose keyframer
+// nests deeper than the .x text may, or holds instance nodes
+// (OUT/threeds_file/, OUT/threeds_file_bounds/). The *_bounds folders hold
+// the large shapes whose cost the readers bound, replayed whole.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,12 +15,16 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <convert/kvx_writer.h>
 
 #include "converter_exports.h"
 #include "md3_seed_parts.h"
 #include "setup_library_hold.h"
+#include "shared_record_models.h"
+#include "threeds_deep_scenes.h"
+#include "threeds_fixture.h"
 #include "threeds_to_x.h"
 #include "x_scene.h"
 #include "x_scene_object.h"
@@ -64,6 +73,30 @@ bool SeedFromModel(const fs::path& model, const fs::path& out) {
   return written;
 }
 
+bool WriteShapes(const fs::path& out) {
+  using namespace fixture;
+  for (const char* folder : {"mdl_file", "mdl_file_bounds", "threeds_file", "threeds_file_bounds"}) {
+    fs::create_directories(out / folder);
+  }
+  auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+    return WriteBytes(out / name, bytes.data(), bytes.size());
+  };
+  bool written = write("mdl_file/meshes_on_one_strip.mdl", mdl_test::MeshesOnOneStrip(20, 60));
+  written &= write("mdl_file/textures_on_one_pixel_block.mdl", mdl_test::TexturesOnOnePixelBlock(20, 16));
+  written &= write("mdl_file_bounds/meshes_on_one_longest_strip.mdl",
+                   mdl_test::MeshesOnOneStrip(800, mdl_test::kLongestStrip));
+  written &= write("mdl_file_bounds/textures_on_one_large_block.mdl", mdl_test::TexturesOnOnePixelBlock(12000, 512));
+  written &= write("threeds_file/chain.3ds", ChainScene(12));
+  const Chunk triangle = TriMesh({Vertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), Faces({{0, 1, 2}})});
+  written &= write("threeds_file/instance_nodes.3ds",
+                   Scene({Editor({Object("a", {triangle}), Object("b", {triangle})}),
+                          Keyframer({ObjectNode({NodeHeader("a", 0xFFFF)}),
+                                     ObjectNode({NodeHeader("a", 0xFFFF), Chunk(0xB011).Text("copy"), Pivot(5, 5, 5)}),
+                                     ObjectNode({NodeHeader("b", 0), Pivot(1, 0, 0)})})}));
+  written &= write("threeds_file_bounds/chain_deeper_than_the_text.3ds", ChainScene(1100));
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,10 +112,20 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     fs::path model = argv[i];
     std::string extension = Extension(model);
-    if (extension == ".3ds") written += SeedsFromScene(model, out);
-    else if (extension == ".mdl") written += SeedFromModel(model, out);
+    if (extension == ".3ds") {
+      written += SeedsFromScene(model, out);
+    } else if (extension == ".mdl") {
+      written += SeedFromModel(model, out);
+    } else if (fs::exists(model / "lower.md3")) {
+      fs::create_directories(out / "md3_part");
+      written += WriteMd3ModelInput(model, out / "md3_part" / ((model / "").parent_path().filename().string() + "_model.md3"));
+    }
   }
   std::printf("%d models gave seeds in %s\n", written, out.c_str());
+  if (!WriteShapes(out)) {
+    std::fprintf(stderr, "cannot write the made models and scenes in %s\n", out.c_str());
+    return 1;
+  }
   if (!WriteMd3SeedParts(out)) {
     std::fprintf(stderr, "cannot write the MD3 parts in %s\n", out.c_str());
     return 1;

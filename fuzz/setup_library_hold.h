@@ -5,3 +5,7 @@
 
 // Aborts when the library cannot be loaded: no conversion would have a device.
 void HoldSetupLibrary();
+// The same for a library a conversion loads and frees whose destructor must
+// run before the leak check (the 3DS converter's X converter, tazox.dll): it
+// is freed when the program exits.
+void HoldLibrary(const char* name);

@@ -29,7 +29,7 @@ if [ "${1:-}" = "--one" ]; then
   mkdir -p "$out/corpus"
   scratch=$(mktemp -d "${ORVEK_FUZZ_TMP:-/dev/shm}/orvek-fuzz-$target.XXXXXX" 2>/dev/null || mktemp -d)
   max_len=""
-  # Real part files are up to 700 KB; inputs are kept to the size of one head.
+  # Real part files are up to 700 KB; inputs, three parts each, are kept to 64 KB.
   [ "$target" = md3_part ] && max_len="-max_len=65536"
   # The stand-in's string quarantine holds freed runtime strings, so every run
   # would end in a full leak scan (ten times slower); the store tests check leaks.
@@ -90,16 +90,18 @@ for target in $TARGETS; do mkdir -p "$seeds/$target" "fuzz/regressions/$target";
 mkdir -p "$bounds/xml_load"
 if [ -d "$TESTDATA" ]; then
   cp "$TESTDATA"/mdl/*.mdl "$TESTDATA"/mdl/*/*.mdl "$TESTDATA"/negative/*.mdl "$seeds/mdl_file/"
-  for model in "$TESTDATA"/md3/*/; do
-    for part in "$model"*.md3; do cp "$part" "$seeds/md3_part/$(basename "$model")_$(basename "$part")"; done
-  done
   cp "$TESTDATA"/3ds/*.3ds "$TESTDATA"/3ds/*.3DS "$TESTDATA"/3ds/*_noext "$TESTDATA"/negative/*.3ds "$seeds/threeds_file/"
+  # An MD3 input is the three parts of a model (fuzz/md3_part_input.h).
   "$BUILD/bin/orvek-fuzz-seeds" "$seeds/made" "$TESTDATA"/3ds/*.3ds "$TESTDATA"/3ds/*.3DS "$TESTDATA"/mdl/*.mdl \
-    >/dev/null 2>"$seeds/made.log" || { cat "$seeds/made.log" >&2; exit 1; }
+    "$TESTDATA"/md3/*/ >/dev/null 2>"$seeds/made.log" || { cat "$seeds/made.log" >&2; exit 1; }
   cp "$seeds"/made/x/* "$seeds/x_text/"
   cp "$seeds"/made/kvx/* "$seeds/kvx_block/"
-  cp "$seeds"/made/md3_part/* "$seeds/md3_part/"
-  mv "$seeds/made/md3_part_bounds" "$bounds/md3_part"
+  # Models, parts and scenes made from nothing: records shared by many
+  # others, keyframer chains deeper than the .x text nests.
+  for target in md3_part mdl_file threeds_file; do
+    cp "$seeds/made/$target"/* "$seeds/$target/"
+    mv "$seeds/made/${target}_bounds" "$bounds/$target"
+  done
 else
   echo "fuzz: $TESTDATA not found; the model fuzzers start from their regression inputs alone" >&2
 fi

@@ -13,6 +13,7 @@
 
 #include "md3_model_folder.h"
 #include "md3_player_model.h"
+#include "shared_record_parts.h"
 
 namespace {
 
@@ -107,22 +108,8 @@ TEST_F(HostileParts, AModelOfMoreSurfacesThanTheChainNestsIsRefusedUnbuilt) {
   EXPECT_LT(scope.Bytes(), 4 * fileBytes);
 }
 
-// Surfaces that all point forward at the last one's shader table: each
-// reads every shader of it again.
-std::vector<unsigned char> SurfacesOnOneShaderTable(int surfaceCount, int shaderCount) {
-  std::vector<Md3FixtureSurface> surfaces;
-  for (int s = 0; s + 1 < surfaceCount; ++s) {
-    Md3FixtureSurface bare = BareSurface("h_x", 0, 1);
-    bare.shaderCount = shaderCount;
-    bare.shadersOffset = (surfaceCount - 1 - s) * 108 + 108;
-    surfaces.push_back(bare);
-  }
-  Md3FixtureSurface last = BareSurface("h_x", 0, 1);
-  last.shaders.assign(static_cast<size_t>(shaderCount), "models/players/x/skin.tga");
-  surfaces.push_back(last);
-  return WriteMd3(MakeFixtureModel(1, 0, surfaces));
-}
-
+// Surfaces that all point at one shader table: each reads every shader of
+// it again.
 TEST_F(HostileParts, SurfacesOnOneShaderTableAreChargedForEveryUse) {
   struct Case {
     const char* what;
