@@ -6,6 +6,10 @@
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/RuntimeException.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
+
+#include "content_model_size.h"
+#include "grammar_bounds.h"
 
 using namespace xercesc;
 
@@ -32,19 +36,45 @@ int32_t BoundedDOMBuilder::Column() const {
 
 void BoundedDOMBuilder::startDocument() {
   depth = 0;
-  depthExceeded = false;
+  refusal.clear();
+  declaredAttributes.clear();
   DOMLSParserImpl::startDocument();
+}
+
+void BoundedDOMBuilder::Refuse(std::string why) {
+  refusal = std::move(why);
+  // The scanner reports a library exception as a fatal error at the
+  // current place and ends the parse.
+  ThrowXMLwithMemMgr(RuntimeException, XMLExcepts::Gen_UnexpectedEOF, getMemoryManager());
+}
+
+void BoundedDOMBuilder::elementDecl(const DTDElementDecl& decl, const bool isIgnored) {
+  // A particle, its repeat and its link; nested repeats of one particle
+  // would make a chain without particles.
+  constexpr uint64_t kMaxNodes = 4 * kMaxContentParticles;
+  auto& declared = const_cast<DTDElementDecl&>(decl);
+  const ContentModelSize size = MeasureContentModel(declared.getContentSpec(), kMaxNodes);
+  if (size.particles > kMaxContentParticles || size.nodes > kMaxNodes) {
+    // Taken apart here: the grammar would free it recursively.
+    DismantleContentModel(declared.getContentSpec());
+    Refuse("A content model holds more than " + std::to_string(kMaxContentParticles) + " particles");
+  }
+  DOMLSParserImpl::elementDecl(decl, isIgnored);
+}
+
+void BoundedDOMBuilder::attDef(const DTDElementDecl& elemDecl, const DTDAttDef& attDef, const bool ignoring) {
+  if (++declaredAttributes[&elemDecl] > kMaxAttributesPerElement)
+    Refuse("An element has more than " + std::to_string(kMaxAttributesPerElement) + " attributes");
+  DOMLSParserImpl::attDef(elemDecl, attDef, ignoring);
 }
 
 void BoundedDOMBuilder::startElement(const XMLElementDecl& elemDecl, const unsigned int urlId,
                                      const XMLCh* const elemPrefix, const RefVectorOf<XMLAttr>& attrList,
                                      const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) {
-  if (++depth > kMaxElementDepth) {
-    depthExceeded = true;
-    // The scanner reports a library exception as a fatal error at the
-    // current place and ends the parse.
-    ThrowXMLwithMemMgr(RuntimeException, XMLExcepts::Gen_UnexpectedEOF, getMemoryManager());
-  }
+  if (++depth > kMaxElementDepth)
+    Refuse("Elements nest deeper than " + std::to_string(kMaxElementDepth) + " levels");
+  if (attrCount > kMaxAttributesPerElement)
+    Refuse("An element has more than " + std::to_string(kMaxAttributesPerElement) + " attributes");
   // An empty element ends inside this call, through endElement.
   DOMLSParserImpl::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
 }

@@ -1,10 +1,14 @@
-// The library's DOM builder with a bound on element nesting. The library
-// resolves every element's namespace prefix against all open elements, so
-// its cost grows with the square of the depth; a document deeper than the
-// bound is stopped at the first element past it, with that place reported.
+// The library's DOM builder with bounds on element nesting, attributes per
+// element and the size of each DTD content model. The library resolves every
+// element's namespace prefix against all open elements, so its cost grows
+// with the square of the depth; it adds each attribute after a search of
+// those before; and it builds content models recursively. A document past a
+// bound is stopped where it passes it, with that place reported.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/parsers/DOMLSParserImpl.hpp>
@@ -16,8 +20,8 @@ class BoundedDOMBuilder : public xercesc::DOMLSParserImpl {
  public:
   explicit BoundedDOMBuilder(xercesc::MemoryManager* manager);
 
-  // Set once the parse stopped at the bound.
-  bool DepthExceeded() const { return depthExceeded; }
+  // Set once the parse stopped at a bound: why, in the words of the report.
+  const std::string& Refusal() const { return refusal; }
   // Where the scanner stands in the document file; 0 and 0 before a parse.
   int32_t Line() const;
   int32_t Column() const;
@@ -31,8 +35,16 @@ class BoundedDOMBuilder : public xercesc::DOMLSParserImpl {
   void endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
                   const XMLCh* const elemPrefix) override;
   void startDocument() override;
+  void elementDecl(const xercesc::DTDElementDecl& decl, const bool isIgnored) override;
+  void attDef(const xercesc::DTDElementDecl& elemDecl, const xercesc::DTDAttDef& attDef, const bool ignoring) override;
 
  private:
+  // Records why and ends the parse at the current place.
+  [[noreturn]] void Refuse(std::string why);
+
   uint32_t depth = 0;
-  bool depthExceeded = false;
+  std::string refusal;
+  // Attributes the DTD declared for each element: each one a default that
+  // every such element would be given.
+  std::unordered_map<const xercesc::DTDElementDecl*, uint64_t> declaredAttributes;
 };

@@ -7,15 +7,18 @@
 #include <windows.h>
 
 #include "fatal_check.h"
+#include "regular_file.h"
 #include "vorlith_exports.h"
 #include "vorlith_state.h"
 
 namespace {
 
 // The parse opens the file again itself; this only tells a missing file from
-// a bad one. A URL is not a local file and so does not open. A folder opens
-// here as a stream but cannot be read: it does not count as a file.
+// a bad one. A URL is not a local file and so does not open. Only a regular
+// file counts: a folder opens here as a stream but cannot be read, and a FIFO
+// or a device would block the open.
 bool FileCanBeOpened(const char* path) {
+  if (!IsRegularFile(path)) return false;
   FILE* file = PathFopen(path, "r");
   if (!file) return false;
   std::fgetc(file);

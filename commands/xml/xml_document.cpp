@@ -14,6 +14,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "local_reference.h"
+#include "regular_file.h"
 #include "xml_transcode.h"
 
 using namespace xercesc;
@@ -58,6 +59,10 @@ XMLDocument::~XMLDocument() {
 }
 
 DOMDocument* XMLDocument::Parse(const std::string& path) {
+  if (!IsRegularFile(path)) {
+    errorHandler->Record("Not a regular file: " + path, 0, 0);
+    return nullptr;
+  }
   resourceGuard.SetRoot(DocumentFolderTree(path));
   std::error_code sizeError;
   uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
@@ -81,10 +86,13 @@ DOMDocument* XMLDocument::Parse(const std::string& path) {
                          domBuilder->Line(), domBuilder->Column());
     return nullptr;
   }
-  if (domBuilder->DepthExceeded()) {
+  if (!domBuilder->Refusal().empty()) {
     // The report of the stop holds the place; the text says why.
-    errorHandler->Record("Elements nest deeper than " + std::to_string(kMaxElementDepth) + " levels",
-                         errorHandler->ErrorLine(), errorHandler->ErrorColumn());
+    errorHandler->Record(domBuilder->Refusal(), errorHandler->ErrorLine(), errorHandler->ErrorColumn());
+    return nullptr;
+  }
+  if (resourceGuard.Refusal()) {
+    errorHandler->Record(*resourceGuard.Refusal(), errorHandler->ErrorLine(), errorHandler->ErrorColumn());
     return nullptr;
   }
   return parsed;

@@ -3,6 +3,8 @@
 // library's state there is only what the test sets up.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -69,6 +71,13 @@ TEST_F(VorlithFatalTest, LoadTestsTheFileBeforeTheNumber) {
   // A folder is no file, although the stream opens on some systems.
   const std::string folder = std::filesystem::temp_directory_path().string();
   EXPECT_EXIT(host.Load(folder, 1), ExitedWithCode(1), Box("Could not open XML file: " + folder));
+  // Neither is a FIFO nor a device: opening or reading them can wait for ever.
+  const std::string fifo = (std::filesystem::temp_directory_path() / "vorlith-fatal-test.fifo").string();
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EXIT(host.Load(fifo, 1), ExitedWithCode(1), Box("Could not open XML file: " + fifo));
+  std::filesystem::remove(fifo);
+  EXPECT_EXIT(host.Load("/dev/zero", 1), ExitedWithCode(1), Box("Could not open XML file: /dev/zero"));
   // An existing file with a bad number gets to the range check.
   std::string present = WriteTestFile("present.xml", "<a/>");
   EXPECT_EXIT(host.Load(present, 101), ExitedWithCode(1), Box("Invalid XML number!"));
