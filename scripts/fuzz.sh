@@ -117,12 +117,12 @@ awk 'BEGIN { printf "<!DOCTYPE r [<!ENTITY e \""; for (i = 0; i < 50000; i++) pr
 awk 'BEGIN { printf "<!DOCTYPE r SYSTEM \"grammar.dtd\"><r/>\n--part--\n<!ELEMENT r (a";
              for (i = 0; i < 50000; i++) printf ",a"; print ")>" }' >"$bounds/xml_load/long_model.xml"
 schema_doc='<r xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:noNamespaceSchemaLocation="schema.xsd">'
-awk -v doc="$schema_doc" 'BEGIN { printf "%s<a/></r>\n--part--\n--part--\n", doc;
+awk -v doc="$schema_doc" 'BEGIN { printf "%s<a/></r>\n--part--\n\n--part--\n", doc;
              printf "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"r\"><xs:complexType>";
              for (i = 0; i < 20000; i++) printf "<xs:sequence>"; printf "<xs:element name=\"a\"/>";
              for (i = 0; i < 20000; i++) printf "</xs:sequence>"; print "</xs:complexType></xs:element></xs:schema>" }' \
   >"$bounds/xml_load/deep_schema.xml"
-awk -v doc="$schema_doc" 'BEGIN { printf "%saaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</r>\n--part--\n--part--\n", doc;
+awk -v doc="$schema_doc" 'BEGIN { printf "%saaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</r>\n--part--\n\n--part--\n", doc;
              printf "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"r\"><xs:simpleType>";
              print "<xs:restriction base=\"xs:string\"><xs:pattern value=\"(a|aa)*b\"/></xs:restriction></xs:simpleType></xs:element></xs:schema>" }' \
   >"$bounds/xml_load/backtracking_pattern.xml"
