@@ -22,12 +22,28 @@ struct Arena {
   std::map<size_t, std::vector<unsigned char*>> freed;  // rounded size -> reusable blocks
 };
 
+// The largest arena from first bytes down to 16 MiB that the system grants.
+void MapLargestGranted(Arena* a, size_t first, int flags) {
+  for (size_t bytes = first; bytes >= (size_t{1} << 24) && !a->base; bytes /= 2) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
+    if (p != MAP_FAILED) {
+      a->base = static_cast<unsigned char*>(p);
+      a->capacity = bytes;
+    }
+  }
+}
+
 Arena& TheArena() {
   static Arena* arena = [] {
     auto* a = new Arena;
+    const int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
+    // In a 32-bit process every address fits a word.
+    if constexpr (sizeof(void*) == 4) {
+      MapLargestGranted(a, kArenaBytes, flags);
+      return a;
+    }
     // Below 2 GiB: the kernel's MAP_32BIT window is only 1 GiB wide, and a
     // sanitized process keeps its shadow memory above 2 GiB.
-    const int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
     for (uintptr_t hint : {uintptr_t{0x10000000}, uintptr_t{0x20000000}, uintptr_t{0x08000000}}) {
       void* p = mmap(reinterpret_cast<void*>(hint), kArenaBytes, PROT_READ | PROT_WRITE, flags | MAP_FIXED_NOREPLACE,
                      -1, 0);
@@ -40,13 +56,7 @@ Arena& TheArena() {
       a->capacity = kArenaBytes;
       return a;
     }
-    for (size_t bytes = kArenaBytes / 2; bytes >= (size_t{1} << 24) && !a->base; bytes /= 2) {
-      void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, flags | MAP_32BIT, -1, 0);
-      if (p != MAP_FAILED) {
-        a->base = static_cast<unsigned char*>(p);
-        a->capacity = bytes;
-      }
-    }
+    MapLargestGranted(a, kArenaBytes / 2, flags | MAP_32BIT);
     return a;
   }();
   return *arena;
@@ -99,6 +109,7 @@ void LowFree(void* p) {
 size_t LowBytesInUse() { return TheArena().inUse; }
 
 void* MakeLowThunk(void* target) {
+  if constexpr (sizeof(void*) == 4) return target;  // fits a word as it is
   void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
   if (page == MAP_FAILED) return nullptr;
   // movabs rax, target; jmp rax

@@ -22,31 +22,35 @@ bool ReadAt(const std::vector<unsigned char>& bytes, uint64_t offset, T* out) {
   return true;
 }
 
-bool FindSection(const std::vector<unsigned char>& file, uint64_t* offset, uint64_t* size, std::string* error) {
-  Elf64_Ehdr eh;
-  if (!ReadAt(file, 0, &eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64) {
-    *error = "not a 64-bit ELF library";
+// The section table of a library of either width: the 32-bit build's
+// libraries are ELF32 files.
+template <class Header, class Section>
+bool FindSectionIn(const std::vector<unsigned char>& file, uint64_t* offset, uint64_t* size, std::string* error) {
+  Header eh;
+  if (!ReadAt(file, 0, &eh)) {
+    *error = "not an ELF library";
     return false;
   }
-  if (eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shstrndx >= eh.e_shnum) {
+  if (eh.e_shentsize != sizeof(Section) || eh.e_shstrndx >= eh.e_shnum) {
     *error = "malformed section table";
     return false;
   }
-  Elf64_Shdr names;
-  if (!ReadAt(file, eh.e_shoff + uint64_t{eh.e_shstrndx} * sizeof(Elf64_Shdr), &names) ||
+  const uint64_t table = eh.e_shoff;
+  Section names;
+  if (!ReadAt(file, table + uint64_t{eh.e_shstrndx} * sizeof(Section), &names) ||
       !Fits(file.size(), names.sh_offset, names.sh_size)) {
     *error = "malformed section names";
     return false;
   }
   for (uint16_t i = 0; i < eh.e_shnum; ++i) {
-    Elf64_Shdr sh;
-    if (!ReadAt(file, eh.e_shoff + uint64_t{i} * sizeof(Elf64_Shdr), &sh)) {
+    Section sh;
+    if (!ReadAt(file, table + uint64_t{i} * sizeof(Section), &sh)) {
       *error = "section table outside the file";
       return false;
     }
     if (sh.sh_name >= names.sh_size) continue;
     const char* name = reinterpret_cast<const char*>(file.data() + names.sh_offset + sh.sh_name);
-    size_t room = names.sh_size - sh.sh_name;
+    size_t room = static_cast<size_t>(names.sh_size - sh.sh_name);
     if (strnlen(name, room) == sizeof kSectionName - 1 && std::memcmp(name, kSectionName, sizeof kSectionName - 1) == 0) {
       if (!Fits(file.size(), sh.sh_offset, sh.sh_size)) {
         *error = "string table outside the file";
@@ -59,6 +63,20 @@ bool FindSection(const std::vector<unsigned char>& file, uint64_t* offset, uint6
   }
   *offset = *size = 0;
   return true;
+}
+
+bool FindSection(const std::vector<unsigned char>& file, uint64_t* offset, uint64_t* size, std::string* error) {
+  if (file.size() < EI_NIDENT || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0) {
+    *error = "not an ELF library";
+    return false;
+  }
+  switch (file[EI_CLASS]) {
+    case ELFCLASS32: return FindSectionIn<Elf32_Ehdr, Elf32_Shdr>(file, offset, size, error);
+    case ELFCLASS64: return FindSectionIn<Elf64_Ehdr, Elf64_Shdr>(file, offset, size, error);
+    default:
+      *error = "not an ELF library of a known width";
+      return false;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // VirtualAlloc and VirtualFree over anonymous mappings: a reservation is a
 // mapping without access, committing gives pages access, decommitting drops
-// their contents (they come back as zero) and their access.
+// their contents (they come back as zero) and their access. The table knows
+// which pages have access, so that the count of pages in memory asks the
+// system about those only (qemu's mincore fails on a range with pages
+// without access; such pages hold nothing).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,7 +18,8 @@ namespace {
 
 struct Reservation {
   uintptr_t base;
-  size_t bytes;  // whole pages
+  size_t bytes;                 // whole pages
+  std::vector<bool> accessible; // one per page: committed with access
 };
 
 struct ReservationTable {
@@ -58,6 +62,45 @@ Reservation* ReservationAt(ReservationTable& table, uintptr_t base) {
   return nullptr;
 }
 
+Reservation* ReservationHolding(ReservationTable& table, uintptr_t address) {
+  for (Reservation& r : table.reservations)
+    if (address >= r.base && address - r.base < r.bytes) return &r;
+  return nullptr;
+}
+
+void MarkAccess(ReservationTable& table, uintptr_t first, size_t length, bool accessible) {
+  Reservation* r = ReservationHolding(table, first);
+  if (r == nullptr) return;
+  const size_t from = (first - r->base) / PageBytes();
+  for (size_t i = 0; i < length / PageBytes(); ++i) r->accessible[from + i] = accessible;
+}
+
+// Bytes of [first, first + length) (whole pages with access) in memory now.
+size_t ResidentOfAccessible(uintptr_t first, size_t length) {
+  const uintptr_t page = PageBytes();
+  std::vector<unsigned char> flags(length / page);
+  if (flags.empty() || mincore(reinterpret_cast<void*>(first), length, flags.data()) != 0) return 0;
+  size_t resident = 0;
+  for (unsigned char f : flags) resident += (f & 1) ? page : 0;
+  return resident;
+}
+
+// Pages of a reservation without access are never in memory: they were
+// dropped when decommitted, or never committed.
+size_t ResidentBytesLocked(ReservationTable& table, uintptr_t first, uintptr_t end) {
+  const uintptr_t page = PageBytes();
+  size_t resident = 0;
+  uintptr_t runStart = first;
+  for (uintptr_t at = first; at < end; at += page) {
+    const Reservation* r = ReservationHolding(table, at);
+    if (r != nullptr && !r->accessible[(at - r->base) / page]) {
+      resident += ResidentOfAccessible(runStart, at - runStart);
+      runStart = at + page;
+    }
+  }
+  return resident + ResidentOfAccessible(runStart, end - runStart);
+}
+
 bool ProtectionFlags(DWORD protection, int* flags) {
   switch (protection) {
     case PAGE_NOACCESS: *flags = PROT_NONE; return true;
@@ -89,7 +132,8 @@ extern "C" LPVOID WINAPI VirtualAlloc(LPVOID address, size_t bytes, DWORD type, 
     void* base = mmap(nullptr, whole, (type & MEM_COMMIT) ? flags : PROT_NONE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (base == MAP_FAILED) return Fail(ERROR_NOT_ENOUGH_MEMORY);
-    table.reservations.push_back(Reservation{reinterpret_cast<uintptr_t>(base), whole});
+    table.reservations.push_back(
+        Reservation{reinterpret_cast<uintptr_t>(base), whole, std::vector<bool>(whole / page, (type & MEM_COMMIT) && flags != PROT_NONE)});
     return base;
   }
   if (type & MEM_RESERVE) return Fail(ERROR_INVALID_PARAMETER);
@@ -101,6 +145,7 @@ extern "C" LPVOID WINAPI VirtualAlloc(LPVOID address, size_t bytes, DWORD type, 
   // Committed pages keep their bytes; the others were dropped when they were
   // decommitted, or never touched.
   if (mprotect(reinterpret_cast<void*>(first), length, flags) != 0) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  MarkAccess(table, first, length, flags != PROT_NONE);
   return reinterpret_cast<LPVOID>(first);
 }
 
@@ -143,6 +188,7 @@ extern "C" BOOL WINAPI VirtualFree(LPVOID address, size_t bytes, DWORD type) {
     SetLastError(ERROR_INVALID_ADDRESS);
     return FALSE;
   }
+  MarkAccess(table, first, length, false);
   return TRUE;
 }
 
@@ -160,8 +206,18 @@ size_t VirtualResidentBytes() {
   ReservationTable& table = Table();
   std::lock_guard<std::mutex> hold(table.lock);
   size_t bytes = 0;
-  for (const Reservation& r : table.reservations) bytes += ResidentBytes(reinterpret_cast<void*>(r.base), r.bytes);
+  for (const Reservation& r : table.reservations) bytes += ResidentBytesLocked(table, r.base, r.base + r.bytes);
   return bytes;
+}
+
+size_t ResidentBytes(const void* start, size_t bytes) {
+  if (bytes == 0) return 0;
+  const uintptr_t page = PageBytes();
+  const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(start) + bytes + page - 1) & ~(page - 1);
+  ReservationTable& table = Table();
+  std::lock_guard<std::mutex> hold(table.lock);
+  return ResidentBytesLocked(table, first, end);
 }
 
 }  // namespace platform

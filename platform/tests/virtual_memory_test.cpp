@@ -1,7 +1,6 @@
 // Reserved, committed and decommitted pages behave as Windows has them:
 // committed pages hold their bytes, decommitted ones lose them and their
 // access, and are zero when committed again.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,11 +15,12 @@ namespace {
 
 const size_t kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
 
+// Asked of the layer page by page: the system's count fails under qemu on a
+// range that holds pages without access.
 std::vector<bool> Resident(const void* base, size_t pages) {
-  std::vector<unsigned char> flags(pages);
-  EXPECT_EQ(mincore(const_cast<void*>(base), pages * kPage, flags.data()), 0);
   std::vector<bool> resident;
-  for (unsigned char f : flags) resident.push_back((f & 1) != 0);
+  for (size_t i = 0; i < pages; ++i)
+    resident.push_back(platform::ResidentBytes(static_cast<const unsigned char*>(base) + i * kPage, kPage) == kPage);
   return resident;
 }
 

@@ -104,8 +104,15 @@ std::string BigEntity(size_t uses, bool inAttribute) {
 // document (where they may stand inside declarations).
 std::string ParameterEntityLevels(int levels) {
   std::string dtd = "<!ELEMENT a (#PCDATA)>\n<!ENTITY % p0 'xxxxxxxxxx'>\n";
-  for (int i = 1; i <= levels; ++i)
-    dtd += "<!ENTITY % p" + std::to_string(i) + " '" + Repeated("%p" + std::to_string(i - 1) + ";", 10) + "'>\n";
+  // Appended piece by piece: GCC 12 at -O3 for 32-bit code takes a chain of
+  // "literal" + string for an overlapping copy (-Wrestrict).
+  for (int i = 1; i <= levels; ++i) {
+    dtd += "<!ENTITY % p";
+    dtd += std::to_string(i);
+    dtd += " '";
+    dtd += Repeated("%p" + std::to_string(i - 1) + ";", 10);
+    dtd += "'>\n";
+  }
   dtd += "<!ENTITY all '%p" + std::to_string(levels) + ";'>\n";
   std::string name = "levels" + std::to_string(levels) + ".dtd";
   WriteTestFile(name, dtd);

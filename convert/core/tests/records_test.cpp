@@ -143,8 +143,9 @@ TEST(RecordPool, KeepsRecordsOfItsSizeUpToItsBound) {
 
   // A pool made for records too small to hold its link keeps none, of any
   // size (an empty record given back included).
-  RecordPool tiny(4, 2);
-  tiny.Give(tiny.Take(4), 4);
+  constexpr size_t kBelowLink = sizeof(void*) - 1;
+  RecordPool tiny(kBelowLink, 2);
+  tiny.Give(tiny.Take(kBelowLink), kBelowLink);
   tiny.Give(tiny.Take(0), 0);
   EXPECT_EQ(tiny.Held(), 0u);
 }
