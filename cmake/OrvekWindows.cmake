@@ -81,6 +81,7 @@ if(ORVEK_XERCES_PREFIX)
   list(APPEND CMAKE_FIND_ROOT_PATH ${ORVEK_XERCES_PREFIX})
 endif()
 
+add_subdirectory(math)
 add_subdirectory(host)
 foreach(dir
     convert/core convert/mdl convert/md3 convert/threeds

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <orvek_math/trigonometry.h>
+
 #include "mdl_sine.h"
 
 struct MdlQuaternion {
@@ -38,9 +40,9 @@ struct MdlBlend {
 // processor cannot forward.
 inline MdlQuaternion EulerToQuaternion(const float angles[3]) {
   float half[3] = {angles[0] * 0.5f, angles[1] * 0.5f, angles[2] * 0.5f};
-  float sx = std::sin(half[0]), cx = std::cos(half[0]);
-  float sy = std::sin(half[1]), cy = std::cos(half[1]);
-  float sz = std::sin(half[2]), cz = std::cos(half[2]);
+  float sx = orvek_math::SinF(half[0]), cx = orvek_math::CosF(half[0]);
+  float sy = orvek_math::SinF(half[1]), cy = orvek_math::CosF(half[1]);
+  float sz = orvek_math::SinF(half[2]), cz = orvek_math::CosF(half[2]);
   MdlQuaternion q;
   q.x = sx * cy * cz - cx * sy * sz;
   q.y = cx * sy * cz + sx * cy * sz;
@@ -75,7 +77,7 @@ inline MdlBlend PrepareBlend(const MdlQuaternion& p, const MdlQuaternion& q) {
   if (1.0 + c > 1e-8) {
     if (1.0 - c > 1e-8) {
       blend.kind = 0;
-      blend.omega = std::acos(static_cast<double>(c));
+      blend.omega = orvek_math::Acos(static_cast<double>(c));
       blend.sinOmega = MdlSine(blend.omega);
     } else {
       blend.kind = 1;

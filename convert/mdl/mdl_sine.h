@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+#include <orvek_math/sine_kernels.h>
+#include <orvek_math/trigonometry.h>
+
 namespace mdl_sine {
 
 inline constexpr double kQuarterPi = 0.78539816339744830962;
@@ -23,45 +26,19 @@ inline constexpr double kPiLow = 1.2246467991473532e-16;
 typedef double Pair __attribute__((vector_size(16)));
 #endif
 
-// Taylor terms through y^17 and y^18: for |y| <= pi / 4 what is left is below
-// 1e-19 of the result. T is a double or a vector of them (each lane computed
-// as the double alone). By reference and always inlined: a vector of four
-// travels in other registers between functions built for 256-bit vectors and
-// the rest, so it never crosses a call.
-template <typename T>
-[[gnu::always_inline]] inline void SineNearZeroOf(const T& y, const T& yLow, T* sine) {
-  const T z = y * y, z2 = z * z, z4 = z2 * z2, v = z * y;
-  const T r = (1.0 / 120 - z * (1.0 / 5040)) + z2 * (1.0 / 362880 - z * (1.0 / 39916800)) +
-                   z4 * ((1.0 / 6227020800 - z * (1.0 / 1307674368000)) + z2 * (1.0 / 355687428096000));
-  // y + y^3 (-1/6 + z r), the low part of y entering through its derivative.
-  *sine = y - ((z * (0.5 * yLow - v * r) - yLow) + v * (1.0 / 6));
-}
-
-template <typename T>
-inline T SineNearZero(T y, T yLow) {
-  T sine;
-  SineNearZeroOf(y, yLow, &sine);
-  return sine;
-}
-
-template <typename T>
-inline T CosineNearZero(T y, T yLow) {
-  const T z = y * y, z2 = z * z, z4 = z2 * z2;
-  const T r =
-      z * (((1.0 / 24 - z * (1.0 / 720)) + z2 * (1.0 / 40320 - z * (1.0 / 3628800))) +
-           z4 * ((1.0 / 479001600 - z * (1.0 / 87178291200)) + z2 * (1.0 / 20922789888000 - z * (1.0 / 6402373705728000))));
-  // 1 - z / 2 rounds; what it lost is added back with the small terms.
-  const T half = 0.5 * z, w = 1.0 - half;
-  return w + (((1.0 - w) - half) + (z * r - y * yLow));
-}
+// The kernels are the shared math's, so that this sine and the shared one
+// agree wherever both apply.
+using orvek_math::CosineNearZero;
+using orvek_math::SineNearZero;
+using orvek_math::SineNearZeroOf;
 
 }  // namespace mdl_sine
 
-// sin(x); outside [-pi, pi] (and for NaN) the C library's.
+// sin(x); outside [-pi, pi] (and for NaN) the shared math's.
 inline double MdlSine(double x) {
   using namespace mdl_sine;
   const double a = std::fabs(x);
-  if (!(a <= kPiHigh)) return std::sin(x);
+  if (!(a <= kPiHigh)) return orvek_math::Sin(x);
   double r;
   if (a < kQuarterPi) {
     r = SineNearZero(a, 0.0);

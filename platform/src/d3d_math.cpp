@@ -4,6 +4,8 @@
 
 #include <d3dx9.h>
 
+#include <orvek_math/single_sine.h>
+
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out) {
   *out = D3DXMATRIX();
   out->_11 = out->_22 = out->_33 = out->_44 = 1.0f;
@@ -44,7 +46,7 @@ D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z) {
 
 // Positive angles turn y toward z (X), z toward x (Y), x toward y (Z).
 D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* out, float angle) {
-  float c = std::cos(angle), s = std::sin(angle);
+  float c = orvek_math::CosF(angle), s = orvek_math::SinF(angle);
   D3DXMatrixIdentity(out);
   out->_22 = c;
   out->_23 = s;
@@ -54,7 +56,7 @@ D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* out, float angle) {
 }
 
 D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* out, float angle) {
-  float c = std::cos(angle), s = std::sin(angle);
+  float c = orvek_math::CosF(angle), s = orvek_math::SinF(angle);
   D3DXMatrixIdentity(out);
   out->_11 = c;
   out->_13 = -s;
@@ -64,7 +66,7 @@ D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* out, float angle) {
 }
 
 D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* out, float angle) {
-  float c = std::cos(angle), s = std::sin(angle);
+  float c = orvek_math::CosF(angle), s = orvek_math::SinF(angle);
   D3DXMatrixIdentity(out);
   out->_11 = c;
   out->_12 = s;
@@ -75,9 +77,9 @@ D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* out, float angle) {
 
 D3DXQUATERNION* D3DXQuaternionRotationAxis(D3DXQUATERNION* out, const D3DXVECTOR3* axis, float angle) {
   float length = std::sqrt(axis->x * axis->x + axis->y * axis->y + axis->z * axis->z);
-  float s = std::sin(angle / 2);
+  float s = orvek_math::SinF(angle / 2);
   float scale = length > 0 ? s / length : 0;
-  *out = D3DXQUATERNION{axis->x * scale, axis->y * scale, axis->z * scale, std::cos(angle / 2)};
+  *out = D3DXQUATERNION{axis->x * scale, axis->y * scale, axis->z * scale, orvek_math::CosF(angle / 2)};
   return out;
 }
 

@@ -8,6 +8,8 @@
 #include <random>
 #include <utility>
 
+#include <orvek_math/trigonometry.h>
+
 #include "mdl_blend_run.h"
 #include "mdl_bone_math.h"
 
@@ -129,10 +131,11 @@ int64_t UlpsApart(double a, double b) {
 
 }  // namespace
 
-// The blend's own sine stays within one unit in the last place of the C
-// library's over [-pi, pi], on both sides of each range it reduces to, and
-// hands every other argument to the C library.
-TEST(MdlBoneMath, SineFollowsTheLibrarySine) {
+// The blend's own sine stays within one unit in the last place of the shared
+// sine over [-pi, pi], on both sides of each range it reduces to, and hands
+// every other argument to it. (Not the C library's: on 32-bit x86 it
+// computes on the x87 unit, whose precision the runs vary.)
+TEST(MdlBoneMath, SineFollowsTheSharedSine) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> angle(-std::numbers::pi, std::numbers::pi);
   int64_t differing = 0;
@@ -140,23 +143,23 @@ TEST(MdlBoneMath, SineFollowsTheLibrarySine) {
   for (int i = 0; i < kDraws; ++i) {
     // Every second draw scaled down, so that small angles are as common.
     const double x = i % 2 ? angle(random) : std::ldexp(angle(random), -static_cast<int>(random() % 60));
-    const double expected = std::sin(x);
+    const double expected = orvek_math::Sin(x);
     const double got = MdlSine(x);
     ASSERT_EQ(std::signbit(expected), std::signbit(got)) << x;
     ASSERT_LE(UlpsApart(expected, got), 1) << std::hexfloat << x;
     differing += expected != got;
   }
-  EXPECT_LT(differing, kDraws / 20) << "nearly every sine is the library's own";
+  EXPECT_LT(differing, kDraws / 20) << "nearly every sine is the shared one";
   const double pi = std::numbers::pi;
   for (double edge : {pi / 4, 3 * pi / 4, pi / 2, pi, 1e-9, 1e-300}) {
     for (double x : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 4.0), -edge}) {
       if (std::fabs(x) > pi) continue;
-      EXPECT_LE(UlpsApart(std::sin(x), MdlSine(x)), 1) << std::hexfloat << x;
+      EXPECT_LE(UlpsApart(orvek_math::Sin(x), MdlSine(x)), 1) << std::hexfloat << x;
     }
   }
   EXPECT_EQ(0.0, MdlSine(0.0));
   EXPECT_TRUE(std::signbit(MdlSine(-0.0)));
-  for (double outside : {std::nextafter(pi, 4.0), 4.0, -7.5, 1e10}) EXPECT_EQ(std::sin(outside), MdlSine(outside));
+  for (double outside : {std::nextafter(pi, 4.0), 4.0, -7.5, 1e10}) EXPECT_EQ(orvek_math::Sin(outside), MdlSine(outside));
   EXPECT_TRUE(std::isnan(MdlSine(std::nan(""))));
   EXPECT_TRUE(std::isnan(MdlSine(INFINITY)));
 }
