@@ -1,6 +1,7 @@
 #include "schema_prescan.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -43,12 +44,58 @@ std::string LocalPart(const XMLCh* qname) {
   return colon == std::string::npos ? name : name.substr(colon + 1);
 }
 
-// One content model being counted: a complex type or a named group.
-struct Definition {
-  SchemaSizes::Key key;  // empty name for an anonymous type
-  uint64_t own = 0;
-  std::vector<std::pair<SchemaSizes::Key, uint64_t>> uses;  // what it copies, how many times
-};
+using Key = SchemaDefinition::Key;
+
+// The written-out size of every definition, references resolved by kind and
+// local name (to the largest of that name); none when one is past the bound.
+std::optional<std::string> CheckSizes(const std::vector<SchemaDefinition>& definitions) {
+  std::map<Key, std::vector<size_t>> byKey;
+  for (size_t i = 0; i < definitions.size(); ++i)
+    if (!definitions[i].key.second.empty()) byKey[definitions[i].key].push_back(i);
+  // Depth-first over the uses, with a stack of its own; a definition that
+  // uses itself (the library reports the circle) adds nothing the second time.
+  std::vector<uint64_t> size(definitions.size(), 0);
+  std::vector<uint8_t> state(definitions.size(), 0);  // 0 new, 1 open, 2 done
+  for (size_t start = 0; start < definitions.size(); ++start) {
+    if (state[start] == 2) continue;
+    std::vector<std::pair<size_t, size_t>> stack{{start, 0}};  // definition, next use
+    state[start] = 1;
+    while (!stack.empty()) {
+      const size_t at = stack.back().first;
+      size_t& next = stack.back().second;
+      const SchemaDefinition& d = definitions[at];
+      if (next < d.uses.size()) {
+        auto found = byKey.find(d.uses[next].first);
+        size_t unvisited = definitions.size();
+        if (found != byKey.end())
+          for (size_t i : found->second)
+            if (state[i] == 0) unvisited = i;
+        if (unvisited < definitions.size()) {
+          state[unvisited] = 1;
+          stack.emplace_back(unvisited, 0);
+        } else {
+          ++next;
+        }
+        continue;
+      }
+      uint64_t total = d.own;
+      for (const auto& [key, times] : d.uses) {
+        uint64_t used = 0;
+        if (auto found = byKey.find(key); found != byKey.end())
+          for (size_t i : found->second)
+            if (state[i] == 2) used = std::max(used, size[i]);
+        total = Plus(total, Times(times, used));
+      }
+      size[at] = total;
+      state[at] = 2;
+      stack.pop_back();
+    }
+  }
+  for (uint64_t s : size)
+    if (s > kMaxContentParticles)
+      return "A schema content model holds more than " + std::to_string(kMaxContentParticles) + " particles";
+  return std::nullopt;
+}
 
 class SchemaScanner : public SAXParser {
  public:
@@ -83,57 +130,6 @@ class SchemaScanner : public SAXParser {
               TranscodeToString(errorText);
   }
 
-  // The sizes of this file's definitions, with what they copy from each other
-  // and from the files read before; none when one is past the bound.
-  std::optional<std::string> Finish() {
-    std::map<SchemaSizes::Key, size_t> byKey;
-    for (size_t i = 0; i < definitions.size(); ++i)
-      if (!definitions[i].key.second.empty()) byKey.emplace(definitions[i].key, i);
-    // Depth-first over the uses, with a stack of its own; a definition that
-    // uses itself (the library reports the circle) adds nothing the second time.
-    std::vector<uint64_t> size(definitions.size(), 0);
-    std::vector<uint8_t> state(definitions.size(), 0);  // 0 new, 1 open, 2 done
-    for (size_t start = 0; start < definitions.size(); ++start) {
-      if (state[start] == 2) continue;
-      std::vector<std::pair<size_t, size_t>> stack{{start, 0}};  // definition, next use
-      state[start] = 1;
-      while (!stack.empty()) {
-        auto& [at, next] = stack.back();
-        Definition& d = definitions[at];
-        if (next < d.uses.size()) {
-          auto found = byKey.find(d.uses[next].first);
-          if (found != byKey.end() && state[found->second] == 0) {
-            state[found->second] = 1;
-            stack.emplace_back(found->second, 0);
-            continue;
-          }
-          ++next;
-          continue;
-        }
-        uint64_t total = d.own;
-        for (const auto& [key, times] : d.uses) {
-          auto local = byKey.find(key);
-          uint64_t used = 0;
-          if (local != byKey.end()) {
-            if (state[local->second] == 2) used = size[local->second];
-          } else if (auto earlier = known.sizes.find(key); earlier != known.sizes.end()) {
-            used = earlier->second;
-          }
-          total = Plus(total, Times(times, used));
-        }
-        size[at] = total;
-        state[at] = 2;
-        stack.pop_back();
-      }
-    }
-    for (size_t i = 0; i < definitions.size(); ++i) {
-      if (size[i] > kMaxContentParticles)
-        return "A schema content model holds more than " + std::to_string(kMaxContentParticles) + " particles";
-      if (!definitions[i].key.second.empty()) known.sizes[definitions[i].key] = size[i];
-    }
-    return std::nullopt;
-  }
-
  private:
   struct OpenElement {
     bool schemaElement;
@@ -158,8 +154,9 @@ class SchemaScanner : public SAXParser {
     OpenElement entry{inSchema, false, outer};
     if (name == "complexType" || (name == "group" && attr(u"name"))) {
       const XMLCh* defined = attr(u"name");
-      definitions.push_back(Definition{{name == "group" ? "group" : "type", defined ? LocalPart(defined) : ""}, 0, {}});
-      current.push_back(definitions.size() - 1);
+      known.definitions.push_back(
+          SchemaDefinition{{name == "group" ? "group" : "type", defined ? LocalPart(defined) : ""}, 0, {}});
+      current.push_back(known.definitions.size() - 1);
       entry.definition = true;
       entry.times = 1;
     } else if (name == "element" || name == "any" || name == "sequence" || name == "choice" || name == "all" ||
@@ -168,9 +165,9 @@ class SchemaScanner : public SAXParser {
       const uint64_t max = Occurs(attr(u"maxOccurs"), std::max<uint64_t>(min, 1));
       entry.times = Times(outer, std::max({min, max, uint64_t{1}}));
       if (!current.empty()) {
-        Definition& d = definitions[current.back()];
+        SchemaDefinition& d = known.definitions[current.back()];
         if (name == "group") {
-          if (const XMLCh* ref = attr(u"ref")) d.uses.emplace_back(SchemaSizes::Key{"group", LocalPart(ref)}, entry.times);
+          if (const XMLCh* ref = attr(u"ref")) d.uses.emplace_back(Key{"group", LocalPart(ref)}, entry.times);
         } else {
           d.own = Plus(d.own, entry.times);
         }
@@ -179,7 +176,7 @@ class SchemaScanner : public SAXParser {
       if (name == "element") entry.times = 1;
     } else if (name == "extension" && !current.empty()) {
       if (const XMLCh* base = attr(u"base"))
-        definitions[current.back()].uses.emplace_back(SchemaSizes::Key{"type", LocalPart(base)}, 1);
+        known.definitions[current.back()].uses.emplace_back(Key{"type", LocalPart(base)}, 1);
     } else if (name == "pattern") {
       if (auto why = PatternRefusal(attr(u"value"))) refusal = *why;
     }
@@ -197,8 +194,7 @@ class SchemaScanner : public SAXParser {
   HandlerBase unused;
   SchemaSizes& known;
   std::vector<OpenElement> open;
-  std::vector<Definition> definitions;
-  std::vector<size_t> current;
+  std::vector<size_t> current;  // the open definitions, as indexes into known
 };
 
 }  // namespace
@@ -219,5 +215,5 @@ std::optional<std::string> PrescanSchema(const std::string& path, SchemaSizes& s
     // when it reads the file.
   }
   if (scanner.refusal) return scanner.refusal;
-  return scanner.Finish();
+  return CheckSizes(sizes.definitions);
 }

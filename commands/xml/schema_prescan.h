@@ -6,19 +6,29 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
-// What the schema files of one load have defined so far, for references
-// from the next ones: each named group's and complex type's particles.
-class SchemaSizes {
- public:
-  void Clear() { sizes.clear(); files = 0; }
-  // Kind ("group" or "type") and local name.
-  using Key = std::pair<std::string, std::string>;
-  std::map<Key, uint64_t> sizes;
+// One content model of a schema (a complex type or a named group): the
+// particles it holds itself and what it copies from other definitions.
+struct SchemaDefinition {
+  using Key = std::pair<std::string, std::string>;  // "group" or "type", and the local name
+  Key key;                                          // an anonymous type has no name
+  uint64_t own = 0;
+  std::vector<std::pair<Key, uint64_t>> uses;       // what it copies, how many times
+};
+
+// Every definition the schema files of one load have made so far: a
+// reference into a file read later counts once that file is read, before
+// the library builds any of the models (it reads all included files first).
+struct SchemaSizes {
+  void Clear() {
+    definitions.clear();
+    files = 0;
+  }
+  std::vector<SchemaDefinition> definitions;
   uint32_t files = 0;
 };
 
@@ -26,6 +36,7 @@ class SchemaSizes {
 // the bound, a content model with more particles than the bound, a pattern
 // whose matching could take without end, a document type declaration (whose
 // content models the library would build without the bounds of the
-// document's own), more schema files in the load than the bound. A file that
-// does not scan as XML is left to the library to report.
+// document's own), more schema files in the load than the bound. The sizes
+// count every definition of the load so far. A file that does not scan as
+// XML is refused too: the library would read it without these bounds.
 std::optional<std::string> PrescanSchema(const std::string& path, SchemaSizes& sizes);

@@ -207,6 +207,21 @@ TEST_F(XmlGrammarBoundsTest, SchemasPastTheBoundsAreRefusedBeforeTheLibraryReads
                                                      std::to_string(levels) + "'/></xs:complexType></xs:element>")),
                           "");
   };
+  // The same groups, each in a file of its own that includes the file of the
+  // group it uses: every reference names a group the next file defines.
+  auto groupFiles = [&](size_t levels, size_t width) {
+    for (size_t i = 0; i <= levels; ++i) {
+      std::string particles = i == 0 ? Repeated("<xs:element name='a' minOccurs='0'/>", width)
+                                     : Repeated("<xs:group ref='g" + std::to_string(i - 1) + "'/>", width);
+      write("level" + std::to_string(i) + ".xsd",
+            Schema((i ? "<xs:include schemaLocation='level" + std::to_string(i - 1) + ".xsd'/>" : std::string()) +
+                   "<xs:group name='g" + std::to_string(i) + "'><xs:sequence>" + particles + "</xs:sequence></xs:group>"));
+    }
+    return SchemaDocument(write("levels.xsd", Schema("<xs:include schemaLocation='level" + std::to_string(levels) +
+                                                     ".xsd'/><xs:element name='r'><xs:complexType><xs:group ref='g" +
+                                                     std::to_string(levels) + "'/></xs:complexType></xs:element>")),
+                          "");
+  };
   // A chain of files, each including the next.
   auto includes = [&](size_t files) {
     for (size_t i = 0; i < files; ++i)
@@ -236,6 +251,8 @@ TEST_F(XmlGrammarBoundsTest, SchemasPastTheBoundsAreRefusedBeforeTheLibraryReads
       {"groups of groups, a million particles", [&] { return groups(5, 10, false); }, false, tooMany.c_str()},
       {"the same, the groups written last first", [&] { return groups(5, 10, true); }, false, tooMany.c_str()},
       {"groups of groups within the bound", [&] { return groups(2, 9, false); }, true, ""},  // 820
+      {"groups of groups in files read one after the other", [&] { return groupFiles(5, 10); }, false, tooMany.c_str()},
+      {"the same within the bound", [&] { return groupFiles(2, 9); }, true, ""},
       {"includes within the bound", [&] { return includes(kMaxSchemaFiles); }, true, ""},
       {"includes past the bound", [&] { return includes(kMaxSchemaFiles + 1); }, false, "schema files"},
       {"a schema file with a DTD",
