@@ -309,9 +309,13 @@ uint32_t ReadNamedObject() {
       reader.FrameMatrixStack[reader.FrameDepth] = reader.CurrentWorldMatrix;
     }
   }
-  RunChunkLoop(ChunkLoopKind::kSkip, chunk, [](uint16_t id) -> int64_t {
+  reader.objectMeshWritten = false;
+  RunChunkLoop(ChunkLoopKind::kSkip, chunk, [&reader](uint16_t id) -> int64_t {
     switch (id) {
       case 0x4100:
+        // A Frame holds one Mesh: a further mesh chunk of the object would
+        // give text the X converter refuses.
+        if (reader.objectMeshWritten) return kChunkNotListed;
         return ReadTriMesh();
       case 0x4600:
         std::printf(">>>> Found Light chunk id of %0X\n", static_cast<unsigned>(id));
@@ -367,7 +371,10 @@ uint32_t ReadTriMesh() {
   // The hierarchy pass writes no text: its meshes need no normals.
   if (!reader.HierarchyPass) {
     bool pivotMoved = PlaceMeshInFrame();
-    if (CurrentMesh().vertexCount > 0) WriteMesh(objectName, materialName, localAxesRead || pivotMoved);
+    if (CurrentMesh().vertexCount > 0) {
+      WriteMesh(objectName, materialName, localAxesRead || pivotMoved);
+      reader.objectMeshWritten = true;
+    }
   }
   ReleaseMeshState();
   return EndChunk(chunk);

@@ -64,6 +64,8 @@ struct ThreedsReaderState {
   bool currentNodeNameTaken = false;
   std::vector<KeyframerNode> keyframerNodes;  // hierarchy pass, file order
   std::unordered_set<std::string> recordedNodeNames;  // hierarchy pass
+  // The named object being read has written its mesh: a Frame holds one.
+  bool objectMeshWritten = false;
   // The scene holds more nodes or objects than the tables do.
   bool tablesExceeded = false;
 };

@@ -9,13 +9,21 @@
 
 namespace fixture {
 
+// "o" and the number; built by appending, as GCC 12 warns wrongly of the
+// concatenation in optimised builds.
+inline std::string ObjectName(int number) {
+  std::string name = "o";
+  name += std::to_string(number);
+  return name;
+}
+
 // objectCount objects o0, o1, ..., each the child of the one before and
 // standing at x = its number (its local axes moved there); the last holds
 // two faces on two materials, so that its mesh opens Frames of its own.
 inline Bytes ChainScene(int objectCount) {
   Chunk editor(0x3D3D), keyframer(0xB000);
   for (int i = 0; i < objectCount; ++i) {
-    const std::string name = "o" + std::to_string(i);
+    const std::string name = ObjectName(i);
     const float x = static_cast<float>(i);
     Chunk faces = Faces({{0, 1, 2}, {0, 2, 3}});
     if (i + 1 == objectCount) {

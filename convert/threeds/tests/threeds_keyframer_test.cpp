@@ -308,7 +308,7 @@ TEST(ThreedsKeyframer, ChainsDeeperThanTheTextNestsStayInPlaceAtTheDeepestLevel)
   EXPECT_EQ(deepest, kThreedsMaxObjectDepth + 1) << "the face groups' Frames one below the deepest object";
   for (int i = 0; i < kChain; ++i) {
     SCOPED_TRACE(i);
-    const int frame = scene.FrameNamed("o" + std::to_string(i));
+    const int frame = scene.FrameNamed(ObjectName(i));
     ASSERT_GE(frame, 0);
     const int parent = scene.frames[static_cast<size_t>(frame)].parent;
     const int expectedParent = std::min(i, kThreedsMaxObjectDepth - 1) - 1;
@@ -316,7 +316,7 @@ TEST(ThreedsKeyframer, ChainsDeeperThanTheTextNestsStayInPlaceAtTheDeepestLevel)
       EXPECT_EQ(parent, -1);
     } else {
       ASSERT_GE(parent, 0);
-      EXPECT_EQ(scene.frames[static_cast<size_t>(parent)].name, "o" + std::to_string(expectedParent));
+      EXPECT_EQ(scene.frames[static_cast<size_t>(parent)].name, ObjectName(expectedParent));
     }
     const Matrix4 world = scene.WorldOf(frame);
     EXPECT_NEAR(world[3][0], i, 1e-3);

@@ -240,6 +240,18 @@ TEST(ThreedsScene, MeshWithoutVerticesWritesNoMesh) {
   EXPECT_EQ(body, "Frame o {\n}\n");
 }
 
+// A Frame holds one Mesh: of the object's mesh chunks, the first that has
+// vertices is written, the later ones not.
+TEST(ThreedsScene, ObjectWithSeveralMeshChunksWritesOneMesh) {
+  const Chunk empty = TriMesh({Faces({{0, 1, 2}})});
+  const Chunk first = TriMesh({Vertices({{1, 0, 0}})});
+  const Chunk second = TriMesh({Vertices({{2, 0, 0}})});
+  const std::string firstMesh = "Frame o {\nMesh o {\n1;\n1.000000;0.000000;0.000000;;\n}\n}\n";
+  EXPECT_EQ(Body(ConvertBytes(Scene({Editor({Object("o", {first, second})})}))), firstMesh);
+  EXPECT_EQ(Body(ConvertBytes(Scene({Editor({Object("o", {empty, first, second})})}))), firstMesh)
+      << "a mesh chunk without vertices writes nothing and leaves the place to the next";
+}
+
 TEST(ThreedsScene, MeshWithoutFacesHasNoNormals) {
   std::string body = Body(ConvertBytes(Scene({Editor({Object("o", {TriMesh({Vertices({{0, 0, 0}})})})})})));
   EXPECT_EQ(body, "Frame o {\nMesh o {\n1;\n0.000000;0.000000;0.000000;;\n}\n}\n");
