@@ -132,7 +132,6 @@ class SchemaScanner : public SAXParser {
 
  private:
   struct OpenElement {
-    bool schemaElement;
     bool definition;  // opened a definition
     uint64_t times;   // how many times what it holds is written out
   };
@@ -151,7 +150,7 @@ class SchemaScanner : public SAXParser {
       return nullptr;
     };
     const uint64_t outer = open.empty() ? 1 : open.back().times;
-    OpenElement entry{inSchema, false, outer};
+    OpenElement entry{false, outer};
     if (name == "complexType" || (name == "group" && attr(u"name"))) {
       const XMLCh* defined = attr(u"name");
       known.definitions.push_back(
