@@ -14,8 +14,10 @@ cd "$(dirname "$0")/.."
 
 PACKAGES="g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libffi-dev libxerces-c-dev clang libclang-rt-14-dev"
 # The Windows build: the i686 cross toolchain (win32 thread model), windres,
-# and dpkg-dev for unpacking Xerces-C's source package.
-WINDOWS_PACKAGES="g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 mingw-w64-i686-dev mingw-w64-tools dpkg-dev"
+# and dpkg-dev for unpacking Xerces-C's source package; for the test program
+# run under Wine, the x86_64 toolchain and wine64.
+WINDOWS_PACKAGES="g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 mingw-w64-i686-dev mingw-w64-tools dpkg-dev
+  g++-mingw-w64-x86-64-win32 gcc-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine64"
 
 install_missing() {
   missing=""

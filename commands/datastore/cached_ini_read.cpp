@@ -53,7 +53,9 @@ bool ReadIniLine(FILE*& file, std::string& line) {
 
 void LoadCachedIni(CachedINIFile& store) {
   if (!store.FileName() || !IsRegularFile(store.FileName())) return;
-  FILE* file = PathFopen(store.FileName(), "r");
+  // Bytes, not text mode: Windows' text mode would end the file at a 0x1A
+  // that a value holds. Carriage returns before a line feed go below.
+  FILE* file = PathFopen(store.FileName(), "rb");
   if (!file) return;
   std::string section;
   std::string line;

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include <platform_files.h>
+
 #include "cached_ini_file.h"
 #include "cached_ini_text.h"
 #include "whole_file_replace.h"
@@ -37,13 +39,13 @@ std::string CachedIniText(const MemoryStore& store) {
   std::string_view previousSection;
   for (const Line& line : lines) {
     if (line.section != previousSection) {
-      if (!text.empty()) text += '\n';
-      text.append("[").append(line.section).append("]\n");
+      if (!text.empty()) text += kTextLineEnd;
+      text.append("[").append(line.section).append("]").append(kTextLineEnd);
       previousSection = line.section;
     }
-    text.append(line.key).append("=").append(ValueText(*line.value)).append("\n");
+    text.append(line.key).append("=").append(ValueText(*line.value)).append(kTextLineEnd);
   }
-  text += '\n';
+  text += kTextLineEnd;
   return text;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <host/final_path.h>
+
 namespace {
 
 // Backslashes separate folders as slashes do.
@@ -101,40 +103,6 @@ bool Inside(const std::string& root, const std::string& path) {
   return p.size() > r.size() && p.compare(0, r.size(), r) == 0;
 }
 
-// Made absolute against the current folder, "." and ".." taken out: text
-// only, no file is looked at.
-std::string FullPath(const std::string& path) {
-  char buffer[MAX_PATH];
-  DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-  if (length == 0) return {};
-  if (length < sizeof buffer) return std::string(buffer, length);
-  std::string longer(length, '\0');
-  DWORD again = GetFullPathNameA(path.c_str(), length, longer.data(), nullptr);
-  if (again == 0 || again >= length) return {};
-  longer.resize(again);
-  return longer;
-}
-
-// Where an open file really lies, links followed, as a plain path.
-std::string FinalPath(HANDLE file) {
-  char buffer[MAX_PATH];
-  DWORD length = GetFinalPathNameByHandleA(file, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  std::string path;
-  if (length == 0) return {};
-  if (length < sizeof buffer) {
-    path.assign(buffer, length);
-  } else {
-    path.assign(length, '\0');
-    DWORD again = GetFinalPathNameByHandleA(file, path.data(), length, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (again == 0 || again >= length) return {};
-    path.resize(again);
-  }
-  // Windows answers in its long form: \\?\C:\x, or \\?\UNC\host\share\x.
-  if (path.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + path.substr(8);
-  if (path.rfind("\\\\?\\", 0) == 0) return path.substr(4);
-  return path;
-}
-
 }  // namespace
 
 bool NamesAHost(const std::string& reference) {
@@ -151,10 +119,10 @@ HANDLE OpenReferenceForReading(const char* path) {
 
 ReferenceRoot DocumentFolderTree(const std::string& documentPath) {
   if (documentPath.empty() || NamesAHost(documentPath)) return {};
-  std::string named = FolderOf(FullPath(documentPath));
+  std::string named = FolderOf(FullPathOf(documentPath.c_str()));
   HANDLE file = OpenReferenceForReading(documentPath.c_str());
   if (file == INVALID_HANDLE_VALUE) return {};
-  std::string onDisk = named.empty() ? std::string() : FolderOf(FinalPath(file));
+  std::string onDisk = named.empty() ? std::string() : FolderOf(FinalPathOf(file));
   CloseHandle(file);
   if (named.empty() || onDisk.empty()) return {};
   return {named, onDisk};
@@ -182,11 +150,11 @@ std::optional<std::string> ResolveLocalReference(const ReferenceRoot& root, cons
   }
   // By its text first, so that nothing outside the tree is opened; then where
   // the file system finds it, so that a link cannot lead out.
-  std::string full = FullPath(candidate);
+  std::string full = FullPathOf(candidate.c_str());
   if (full.empty() || !(Inside(root.named, full) || Inside(root.onDisk, full))) return std::nullopt;
   HANDLE file = open(full.c_str());
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::string final = GetFileType(file) == FILE_TYPE_DISK ? FinalPath(file) : std::string();
+  std::string final = GetFileType(file) == FILE_TYPE_DISK ? FinalPathOf(file) : std::string();
   CloseHandle(file);
   if (final.empty() || !Inside(root.onDisk, final)) return std::nullopt;
   return final;

@@ -5,3 +5,6 @@
 
 // fopen with "\" as a separator as well as "/".
 FILE* PathFopen(const char* path, const char* mode);
+
+// What a line feed becomes when a text-mode file is written on this system.
+inline constexpr char kTextLineEnd[] = "\n";

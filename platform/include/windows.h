@@ -66,6 +66,11 @@ typedef void (*FARPROC)();
 #define ERROR_NOT_ENOUGH_MEMORY 8u
 #define ERROR_INVALID_PARAMETER 87u
 #define ERROR_INVALID_NAME 123u
+#define ERROR_NOT_SAME_DEVICE 17u
+#define ERROR_SHARING_VIOLATION 32u
+#define ERROR_UNABLE_TO_REMOVE_REPLACED 1175u
+#define ERROR_UNABLE_TO_MOVE_REPLACEMENT 1176u
+#define ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 1177u
 #define ERROR_DISK_FULL 112u
 #define ERROR_INSUFFICIENT_BUFFER 122u
 #define ERROR_MOD_NOT_FOUND 126u
@@ -106,6 +111,30 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD writte
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD high);
 BOOL WINAPI FlushFileBuffers(HANDLE file);
 DWORD WINAPI GetFileType(HANDLE file);
+// Growing a file allocates its room, as NTFS does: a full disk refuses it.
+BOOL WINAPI SetEndOfFile(HANDLE file);
+DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
+#define FILE_BEGIN 0u
+#define FILE_CURRENT 1u
+#define FILE_END 2u
+#define INVALID_SET_FILE_POINTER 0xFFFFFFFFu
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD nNumberOfLinks;
+  DWORD nFileIndexHigh;
+  DWORD nFileIndexLow;
+};
+BOOL WINAPI GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
 #define FILE_TYPE_UNKNOWN 0x0u
 #define FILE_TYPE_DISK 0x1u
 #define FILE_TYPE_CHAR 0x2u
@@ -119,11 +148,25 @@ BOOL WINAPI CloseHandle(HANDLE object);
 BOOL WINAPI DeleteFileA(LPCSTR path);
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 #define MOVEFILE_REPLACE_EXISTING 0x1u
-// Puts replacement in the place of an existing file, which keeps its owner,
-// permissions and hard links; a link is followed, so the file it names is
-// replaced. No backup is made (backup must be null).
+// Another name for an existing file (a hard link).
+BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing, LPSECURITY_ATTRIBUTES security);
+#define MOVEFILE_WRITE_THROUGH 0x8u
+// A rename: the file keeps its identity. Another volume is refused
+// (ERROR_NOT_SAME_DEVICE: no copy is made), so is an existing target without
+// MOVEFILE_REPLACE_EXISTING (ERROR_ALREADY_EXISTS).
+// ReplaceFileA as Windows documents it: replacement takes replaced's name and
+// permissions (the DACL), but keeps its own identity and owner, so other hard
+// links of replaced keep the old text; a symbolic link named replaced is
+// replaced itself. With a backup name, replaced is first renamed to it. On
+// failure: ERROR_UNABLE_TO_REMOVE_REPLACED, both keep their names;
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT (here: another volume, or the rename
+// failed), with a backup both keep their names, without one replaced is gone;
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, replaced lies under the backup name and
+// replacement under its own.
 BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,
                          LPVOID reserved);
+#define REPLACEFILE_WRITE_THROUGH 0x1u
+#define REPLACEFILE_IGNORE_MERGE_ERRORS 0x2u
 // FILE_ATTRIBUTE_READONLY for a file without any write permission bit (the
 // attribute, not the caller's rights); INVALID_FILE_ATTRIBUTES when missing.
 DWORD WINAPI GetFileAttributesA(LPCSTR path);

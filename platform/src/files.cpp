@@ -11,13 +11,17 @@
 #include <platform_paths.h>
 #include <windows.h>
 
-#include "file_replace.h"
 #include "handle_objects.h"
 
 namespace {
 
 using platform::AsFile;
 using platform::FileObject;
+
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
 
 DWORD ErrorFromErrno(int e) {
   switch (e) {
@@ -28,33 +32,11 @@ DWORD ErrorFromErrno(int e) {
     case EROFS:
     case EISDIR: return ERROR_ACCESS_DENIED;
     case EEXIST: return ERROR_ALREADY_EXISTS;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
     case ENOSPC:
     case EDQUOT: return ERROR_DISK_FULL;
     default: return ERROR_ACCESS_DENIED;
   }
-}
-
-// The whole of a regular file; a device or a pipe is refused without a wait.
-bool ReadRegularFile(const std::string& path, std::string* bytes) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (!ok) errno = EACCES;
-  char chunk[65536];
-  while (ok) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    bytes->append(chunk, static_cast<size_t>(n));
-  }
-  int error = errno;
-  close(fd);
-  errno = error;
-  return ok;
 }
 
 }  // namespace
@@ -81,7 +63,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURIT
   // where it means anything: it does nothing on a regular file.
   int fd = open(platform::NativePath(path).c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
-    SetLastError(ErrorFromErrno(errno));
+    // CREATE_NEW on a name that is taken: Windows says ERROR_FILE_EXISTS here.
+    SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;
   }
   struct stat st;
@@ -176,16 +159,27 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR path) {
 }
 
 extern "C" BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
-  if (!from || !to) return FALSE;
+  if (!from || !to) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   std::string src = platform::NativePath(from), dst = platform::NativePath(to);
-  if (!(flags & MOVEFILE_REPLACE_EXISTING) && access(dst.c_str(), F_OK) == 0) {
-    SetLastError(ERROR_ALREADY_EXISTS);
+  struct stat target;
+  if (lstat(dst.c_str(), &target) == 0 && (!(flags & MOVEFILE_REPLACE_EXISTING) || S_ISDIR(target.st_mode))) {
+    SetLastError(S_ISDIR(target.st_mode) ? ERROR_ACCESS_DENIED : ERROR_ALREADY_EXISTS);
     return FALSE;
   }
   if (std::rename(src.c_str(), dst.c_str()) != 0) {
     SetLastError(ErrorFromErrno(errno));
     return FALSE;
   }
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing, LPSECURITY_ATTRIBUTES) {
+  if (!newName || !existing) return Fail(ERROR_INVALID_PARAMETER);
+  if (link(platform::NativePath(existing).c_str(), platform::NativePath(newName).c_str()) != 0)
+    return Fail(ErrorFromErrno(errno));
   return TRUE;
 }
 
@@ -200,25 +194,95 @@ extern "C" DWORD WINAPI GetFileAttributesA(LPCSTR path) {
   return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
-// The replaced file keeps its place, owner, mode and hard links; the
-// replacement is gone afterwards (renamed into place or copied and deleted).
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A folder that lets nobody rename or remove its files.
+bool FolderRefused(int error) { return error == EACCES || error == EPERM || error == EBUSY || error == EROFS; }
+
+}  // namespace
+
 extern "C" BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD, LPVOID, LPVOID) {
-  if (!replaced || !replacement || backup) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!replaced || !replacement || !*replaced || !*replacement) return Fail(ERROR_INVALID_PARAMETER);
   std::string target = platform::NativePath(replaced), source = platform::NativePath(replacement);
+  std::string saved = backup && *backup ? platform::NativePath(backup) : std::string();
+  struct stat old, fresh, folder;
+  if (lstat(target.c_str(), &old) != 0 || lstat(source.c_str(), &fresh) != 0) return Fail(ErrorFromErrno(errno));
+  if (S_ISDIR(old.st_mode) || S_ISDIR(fresh.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  if (S_ISREG(old.st_mode) && (old.st_mode & 0222) == 0) return Fail(ERROR_ACCESS_DENIED);  // read-only
+  if (stat(FolderOf(target).c_str(), &folder) != 0) return Fail(ErrorFromErrno(errno));
+  if (folder.st_dev != fresh.st_dev) {
+    // A rename cannot cross volumes, and Windows copies no bytes here.
+    if (saved.empty()) unlink(target.c_str());
+    return Fail(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+  }
+  // The replaced file's permissions go with its name; the owner does not.
+  if (S_ISREG(old.st_mode)) chmod(source.c_str(), old.st_mode & 07777);
+  if (!saved.empty()) {
+    if (std::rename(target.c_str(), saved.c_str()) != 0) return Fail(ERROR_UNABLE_TO_REMOVE_REPLACED);
+    if (std::rename(source.c_str(), target.c_str()) != 0) return Fail(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+    return TRUE;
+  }
+  if (std::rename(source.c_str(), target.c_str()) != 0) {
+    if (FolderRefused(errno)) return Fail(ERROR_UNABLE_TO_REMOVE_REPLACED);
+    unlink(target.c_str());
+    return Fail(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+  }
+  return TRUE;
+}
+
+extern "C" DWORD WINAPI SetFilePointer(HANDLE h, LONG distance, LONG* distanceHigh, DWORD method) {
+  FileObject* f = AsFile(h);
+  if (!f || method > FILE_END) {
+    SetLastError(f ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    return INVALID_SET_FILE_POINTER;
+  }
+  int64_t offset = distanceHigh ? (static_cast<int64_t>(*distanceHigh) << 32) | static_cast<uint32_t>(distance)
+                                : static_cast<int64_t>(distance);
+  int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+  off_t at = lseek(f->fd, static_cast<off_t>(offset), whence);
+  if (at < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_SET_FILE_POINTER;
+  }
+  if (distanceHigh) *distanceHigh = static_cast<LONG>(static_cast<uint64_t>(at) >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(static_cast<uint64_t>(at));
+}
+
+extern "C" BOOL WINAPI SetEndOfFile(HANDLE h) {
+  FileObject* f = AsFile(h);
   struct stat st;
-  if (stat(target.c_str(), &st) != 0) {
-    SetLastError(ErrorFromErrno(errno));
-    return FALSE;
+  if (!f || fstat(f->fd, &st) != 0) return Fail(ERROR_INVALID_HANDLE);
+  off_t at = lseek(f->fd, 0, SEEK_CUR);
+  if (at < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (at > st.st_size) {
+    int rc = posix_fallocate(f->fd, st.st_size, at - st.st_size);
+    if (rc != 0 && rc != EOPNOTSUPP && rc != EINVAL) return Fail(ErrorFromErrno(rc));
   }
-  std::string bytes;
-  if (!ReadRegularFile(source, &bytes) || !platform::ReplaceFileContents(target, bytes, source)) {
-    SetLastError(ErrorFromErrno(errno));
-    return FALSE;
-  }
-  unlink(source.c_str());  // still there when its text was copied, not renamed
+  if (ftruncate(f->fd, at) != 0) return Fail(ErrorFromErrno(errno));
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI GetFileInformationByHandle(HANDLE h, BY_HANDLE_FILE_INFORMATION* information) {
+  FileObject* f = AsFile(h);
+  struct stat st;
+  if (!f || !information || fstat(f->fd, &st) != 0) return Fail(ERROR_INVALID_HANDLE);
+  *information = {};
+  DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
+  if ((st.st_mode & 0222) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
+  information->dwFileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+  information->dwVolumeSerialNumber = static_cast<DWORD>(st.st_dev);
+  information->nFileSizeHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_size) >> 32);
+  information->nFileSizeLow = static_cast<DWORD>(st.st_size);
+  information->nNumberOfLinks = static_cast<DWORD>(st.st_nlink);
+  information->nFileIndexHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_ino) >> 32);
+  information->nFileIndexLow = static_cast<DWORD>(st.st_ino);
   return TRUE;
 }
 

@@ -12,21 +12,6 @@ using namespace platform::profile;
 
 constexpr char kLineBreak[] = "\r\n";
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
-// Names and values that would not read back as written are refused: a line
-// break would start a line of its own, "]" would end the section name early,
-// and a key with "=" or starting like a comment or header is another line kind.
-bool Writable(std::string_view section, const char* key, const char* value) {
-  if (HasLineBreak(section) || section.find(']') != std::string_view::npos) return false;
-  if (key) {
-    std::string_view k = TrimBlanks(key);
-    if (HasLineBreak(k) || k.find('=') != std::string_view::npos) return false;
-    if (!k.empty() && (k.front() == ';' || k.front() == '[')) return false;
-  }
-  return !value || !HasLineBreak(value);
-}
-
 std::string WithoutLines(const IniDocument& doc, const std::vector<bool>& drop) {
   std::string out;
   for (size_t i = 0; i < doc.lines.size(); ++i)
@@ -100,8 +85,9 @@ extern "C" BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LP
   if (!section) return !key && !value ? TRUE : FALSE;  // all three null: a flush, and nothing is cached
   std::string path = ProfilePath(fileName);
   if (path.empty()) return FALSE;
+  // Texts are written as they are, as Windows does, even where they would not
+  // read back; the INI store refuses those itself.
   std::string_view sectionName = TrimBlanks(section);
-  if (!Writable(sectionName, key, value)) return FALSE;
 
   std::string text;
   ReadResult read = ReadWholeFile(path, &text);

@@ -1,6 +1,6 @@
-// Whole-file replacement as ReplaceFileA and the profile writer do it: a full
-// disk never costs the old text, a replacement from another file system is
-// copied in, links and pipes are handled without harm.
+// Whole-file replacement as the profile writer does it (a full disk never
+// costs the old text, links and pipes are handled without harm), and
+// ReplaceFileA, MoveFileExA and CreateFileA as Windows documents them.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,42 +79,71 @@ TEST_F(FileReplaceTest, AFullDiskKeepsTheOldTextWhole) {
   }
 }
 
-TEST_F(FileReplaceTest, AReplacementFromAnotherFileSystemIsCopiedInAndRemoved) {
-  other_ = file_setups::FolderOnAnotherFileSystem(dir_);
-  if (other_.empty()) GTEST_SKIP() << "no second file system (tmpfs at /dev/shm) on this machine";
-  std::string replacement = other_ + "/new.ini";
-  Write(file_, "old\n");
-  chmod(file_.c_str(), 0604);
-  Write(replacement, "new text\n");
-  ASSERT_TRUE(ReplaceFileA(file_.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr));
-  EXPECT_EQ(Read(file_), "new text\n");
-  EXPECT_FALSE(fs::exists(replacement));
-  EXPECT_EQ(file_setups::Facts(file_).mode, 0604u);
-  EXPECT_EQ(EntriesIn(dir_), 1u);
+// ReplaceFileA renames: the name gets the replacement's file, identity and
+// all, with the replaced file's permissions; another name of the old file
+// keeps the old text. With a backup name the old file lives on under it.
+TEST_F(FileReplaceTest, ReplaceFileAGivesTheNameTheReplacementsFile) {
+  std::string replacement = dir_ + "/new.ini", other = dir_ + "/other.ini", backup = dir_ + "/old.ini";
+  for (bool withBackup : {false, true}) {
+    Write(file_, "old\n");
+    chmod(file_.c_str(), 0604);
+    fs::create_hard_link(file_, other);
+    Write(replacement, "new\n");
+    ino_t fresh = file_setups::Facts(replacement).inode;
+    ASSERT_TRUE(ReplaceFileA(file_.c_str(), replacement.c_str(), withBackup ? backup.c_str() : nullptr, 0, nullptr,
+                             nullptr));
+    EXPECT_EQ(Read(file_), "new\n");
+    EXPECT_EQ(file_setups::Facts(file_).inode, fresh);
+    EXPECT_EQ(file_setups::Facts(file_).mode, 0604u);
+    EXPECT_EQ(Read(other), "old\n");
+    EXPECT_FALSE(fs::exists(replacement));
+    EXPECT_EQ(Read(backup), withBackup ? "old\n" : "(missing)");
+    fs::remove(other);
+    fs::remove(backup);
+  }
 }
 
-TEST_F(FileReplaceTest, ReplaceFileARefusesWhatItCannotReplace) {
-  std::string replacement = dir_ + "/new.ini";
-  std::string pipe = dir_ + "/pipe";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-  Write(file_, "old\n");
-  struct Case {
-    const char* name;
-    std::string replaced, replacement;
-  } cases[] = {
-      {"a missing file", dir_ + "/missing.ini", replacement},
-      {"a folder", dir_, replacement},
-      {"a pipe", pipe, replacement},
-      {"a pipe as the replacement", file_, pipe},
-  };
-  for (const Case& c : cases) {
-    Write(replacement, "new\n");
-    EXPECT_FALSE(ReplaceFileA(c.replaced.c_str(), c.replacement.c_str(), nullptr, 0, nullptr, nullptr)) << c.name;
-    EXPECT_EQ(Read(file_), "old\n") << c.name;
-    EXPECT_EQ(Read(replacement), "new\n") << c.name << ": the caller's file stays for it to remove";
+// What each documented failure leaves behind, as the callers must expect it.
+TEST_F(FileReplaceTest, ReplaceFileAFailsAsWindowsDocuments) {
+  std::string replacement = dir_ + "/new.ini", backup = dir_ + "/old.ini";
+  Write(replacement, "new\n");
+  SetLastError(0);
+  EXPECT_FALSE(ReplaceFileA((dir_ + "/missing.ini").c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(ReplaceFileA(dir_.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Read(replacement), "new\n");
+
+  other_ = file_setups::FolderOnAnotherFileSystem(dir_);
+  if (other_.empty()) GTEST_SKIP() << "no second file system (tmpfs at /dev/shm) on this machine";
+  std::string away = other_ + "/new.ini";
+  for (bool withBackup : {true, false}) {
+    Write(file_, "old\n");
+    Write(away, "new\n");
+    EXPECT_FALSE(ReplaceFileA(file_.c_str(), away.c_str(), withBackup ? backup.c_str() : nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    // With a backup name both keep theirs; without one the old file is gone.
+    EXPECT_EQ(Read(file_), withBackup ? "old\n" : "(missing)");
+    EXPECT_EQ(Read(away), "new\n");
+    EXPECT_FALSE(fs::exists(backup));
   }
-  EXPECT_TRUE(fs::is_fifo(pipe));
-  EXPECT_FALSE(fs::exists(dir_ + "/missing.ini"));
+}
+
+TEST_F(FileReplaceTest, MoveAndCreateGiveWindowsErrorCodes) {
+  std::string taken = dir_ + "/taken.ini";
+  Write(file_, "a");
+  Write(taken, "b");
+  EXPECT_FALSE(MoveFileExA(file_.c_str(), taken.c_str(), 0));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(CreateFileA(taken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  EXPECT_TRUE(MoveFileExA(file_.c_str(), taken.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Read(taken), "a");
+  other_ = file_setups::FolderOnAnotherFileSystem(dir_);
+  if (other_.empty()) GTEST_SKIP() << "no second file system (tmpfs at /dev/shm) on this machine";
+  EXPECT_FALSE(MoveFileExA(taken.c_str(), (other_ + "/moved.ini").c_str(), 0));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SAME_DEVICE);
+  EXPECT_EQ(Read(taken), "a");
 }
 
 TEST_F(FileReplaceTest, ADanglingLinkGetsItsFileAndStaysALink) {

@@ -144,16 +144,28 @@ TEST_F(ProfileTest, NullValueDeletesKeyAndNullKeyDeletesSection) {
   EXPECT_EQ(Read(), "[B]\nz=3\n");
 }
 
-TEST_F(ProfileTest, RefusesTextThatWouldNotReadBack) {
-  Write("[A]\nx=1\n");
+// Windows writes what it is given, even a text that reads back as something
+// else; refusing such texts is the INI store's own rule.
+TEST_F(ProfileTest, WritesTextsAsGivenEvenWhereTheyWouldNotReadBack) {
   struct Case {
     const char* section;
     const char* key;
     const char* value;
-  } cases[] = {{"A", "x", "1\r\n[Evil]"}, {"A", "x\ny", "1"}, {"A\n", "x", "1"}, {"A]", "x", "1"},
-               {"A", "k=v", "1"},         {"A", ";c", "1"},   {"A", "[s", "1"}};
-  for (const Case& c : cases) EXPECT_FALSE(Set(c.section, c.key, c.value)) << c.key;
-  EXPECT_EQ(Read(), "[A]\nx=1\n");
+    const char* file;  // afterwards
+  } cases[] = {
+      {"A", "x", "1\r\n[Evil]", "[A]\nx=1\r\n[Evil]\n"},
+      {"A", "k=v", "1", "[A]\nx=1\nk=v=1\r\n"},
+      {"A", ";c", "1", "[A]\nx=1\n;c=1\r\n"},
+      {"A]", "x", "1", "[A]\nx=1\n[A]]\r\nx=1\r\n"},
+  };
+  for (const Case& c : cases) {
+    Write("[A]\nx=1\n");
+    EXPECT_TRUE(Set(c.section, c.key, c.value)) << c.key;
+    EXPECT_EQ(Read(), c.file) << c.key;
+  }
+  // The first case read back: the value was cut and a section appeared.
+  Write("[A]\nx=1\r\n[Evil]\n");
+  EXPECT_EQ(Get("A", "x"), "1");
 }
 
 TEST_F(ProfileTest, FileNameWithoutFolderMeansWindowsDirectory) {

@@ -309,8 +309,10 @@ BOOL ShortWriter(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LP
 
 TEST_F(CachedIniTest, AFailedWriteKeepsTheOldFileWhole) {
   WriteFile(file_, "[s]\nk=old\n");
-  for (FileChunkWriter writer : {&FailingWriter, &ShortWriter}) {
-    EXPECT_FALSE(ReplaceFileWhole(file_.c_str(), "[s]\nk=new and longer\n\n", writer));
+  for (auto writer : {&FailingWriter, &ShortWriter}) {
+    FileSaveCalls calls;
+    calls.write = writer;
+    EXPECT_FALSE(ReplaceFileWhole(file_.c_str(), "[s]\nk=new and longer\n\n", calls));
     EXPECT_EQ(ReadFile(file_), "[s]\nk=old\n");
     EXPECT_EQ(FilesInFolder(), 1u);
   }

@@ -28,12 +28,17 @@ struct Saver {
   const char* name;
   std::function<void(const std::string& path)> save;
   std::string saved;  // the file afterwards
+  // The profile functions rewrite the file in place; the cached store's
+  // ReplaceFileA gives the name its new file, which on Windows belongs to the
+  // saving user (the permissions go with the name).
+  bool keepsOwner;
 };
 
 const Saver kSavers[] = {
-    {"INI store", [](const std::string& path) { INIFile(path.c_str()).SetStr("s", "k", "new"); }, "[s]\nk=new\n"},
+    {"INI store", [](const std::string& path) { INIFile(path.c_str()).SetStr("s", "k", "new"); }, "[s]\nk=new\n", true},
     {"cached INI store",
-     [](const std::string& path) { CachedINIFile(path.c_str(), true).SetStr("s", "k", "new"); }, "[s]\nk=new\n\n"},
+     [](const std::string& path) { CachedINIFile(path.c_str(), true).SetStr("s", "k", "new"); }, "[s]\nk=new\n\n",
+     false},
 };
 
 size_t EntriesIn(const std::string& folder) {
@@ -126,7 +131,7 @@ TEST_F(SaveSetupsTest, EveryNameOfAHardLinkedFileSeesTheSave) {
   }
 }
 
-TEST_F(SaveSetupsTest, ASaveKeepsTheFilesOwnerAndMode) {
+TEST_F(SaveSetupsTest, ASaveKeepsTheFilesModeAndGivesItTheOwnerWindowsWould) {
   uid_t otherUser = 0;
   gid_t otherGroup = 0;
   bool asRoot = geteuid() == 0 && file_setups::UnprivilegedUser(&otherUser, &otherGroup);
@@ -142,15 +147,18 @@ TEST_F(SaveSetupsTest, ASaveKeepsTheFilesOwnerAndMode) {
     saver.save(file);
     EXPECT_EQ(ReadFile(file), saver.saved) << saver.name;
     file_setups::FileFacts after = Facts(file);
-    EXPECT_EQ(after.owner, before.owner) << saver.name;
-    EXPECT_EQ(after.group, before.group) << saver.name;
+    EXPECT_EQ(after.owner, saver.keepsOwner ? before.owner : geteuid()) << saver.name;
+    EXPECT_EQ(after.group, saver.keepsOwner ? before.group : getegid()) << saver.name;
     EXPECT_EQ(after.mode, 0640u) << saver.name;
   }
   if (!asRoot) GTEST_SKIP() << "owner kept through a change of owner needs root; the mode was checked";
 }
 
-TEST_F(SaveSetupsTest, AnotherUsersWritableFileKeepsItsOwner) {
+TEST_F(SaveSetupsTest, AnotherUsersWritableFileGetsTheOwnerWindowsWould) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+  uid_t user = 0;
+  gid_t group = 0;
+  ASSERT_TRUE(file_setups::UnprivilegedUser(&user, &group));
   for (const Saver& saver : kSavers) {
     std::string folder = Folder(saver, dir_);
     chmod(folder.c_str(), 0777);  // the user may add files here, but not give them root's name
@@ -162,7 +170,7 @@ TEST_F(SaveSetupsTest, AnotherUsersWritableFileKeepsItsOwner) {
       return true;
     })) << saver.name;
     EXPECT_EQ(ReadFile(file), saver.saved) << saver.name;
-    EXPECT_EQ(Facts(file).owner, 0u) << saver.name;
+    EXPECT_EQ(Facts(file).owner, saver.keepsOwner ? 0u : user) << saver.name;
     EXPECT_EQ(Facts(file).mode, 0666u) << saver.name;
     EXPECT_EQ(EntriesIn(folder), 1u) << saver.name;
   }

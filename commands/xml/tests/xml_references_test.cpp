@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "local_reference.h"
+#include "reference_outcomes.h"
 #include "xml_parser.h"
 #include "xml_test_files.h"
 
@@ -295,6 +296,15 @@ TEST(ResolveLocalReferenceTest, AReferenceNamingAHostNeverReachesTheFileSystem) 
   WriteTestFile("resolve/top.dtd", "");
   EXPECT_TRUE(ResolveLocalReference(tree, "", "top.dtd", RecordOpen));
   EXPECT_EQ(g_opened.size(), 1u);
+}
+
+// The table the Windows program checks under Wine.
+TEST(ResolveLocalReferenceTest, TheSharedTableOfOutcomesHolds) {
+  std::string folder = TestFolder() + "outcomes";
+  fs::create_directories(folder);
+  OutcomeChecks checks = CheckReferenceOutcomes(folder);
+  EXPECT_FALSE(checks.empty());
+  for (const OutcomeCheck& check : checks) EXPECT_TRUE(check.held) << check.name << ": " << check.detail;
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ namespace core_data {
 
 // The listed fields as the 32-bit runtime lays them out, to hold the offsets
 // above to it. In the Windows build the allocator's address and the handles
-// are themselves the 32-bit words; in the 64-bit build they travel in words.
-#if defined(_WIN32)
+// are themselves the 32-bit words; in 64-bit builds (Linux, and the Windows
+// test program run under Wine) they travel in words.
+#if defined(_WIN32) && !defined(_WIN64)
 using AllocatorField = CoreStringAllocFn;
 using ModuleField = HMODULE;
 #else

@@ -5,3 +5,6 @@
 #include <cstdio>
 
 inline FILE* PathFopen(const char* path, const char* mode) { return std::fopen(path, mode); }
+
+// What a line feed becomes when a text-mode file is written on Windows.
+inline constexpr char kTextLineEnd[] = "\r\n";

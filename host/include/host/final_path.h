@@ -1,0 +1,15 @@
+// Where an open file really lies, links followed, as a plain path in the
+// system's 8-bit code page: the one way the libraries ask it.
+#pragma once
+
+#include <string>
+
+#include <windows.h>
+
+// Empty when the system cannot say. Windows' long form (\\?\C:\x,
+// \\?\UNC\host\share\x) comes back as C:\x and \\host\share\x.
+std::string FinalPathOf(HANDLE file);
+
+// The path made absolute by its text (GetFullPathNameA); the path itself when
+// the system cannot say.
+std::string FullPathOf(const char* path);
