@@ -57,7 +57,8 @@ function(orvek_library)
     add_test(NAME windows.${ARG_OUTPUT}
       COMMAND orvek-pecheck --dll ${ORVEK_WINDOWS_BUILD_DIR}/bin/${ARG_OUTPUT}.dll --map ${map_file} ${table_args}
         --allow KERNEL32.dll --allow USER32.dll --allow ADVAPI32.dll --allow msvcrt.dll
-        --allow d3d9.dll --allow d3dx9_43.dll)
+        --allow d3d9.dll --allow d3dx9_43.dll
+        --no-path ${ORVEK_SOURCE_DIR} --no-path ${ORVEK_WINDOWS_BUILD_DIR})
     set_tests_properties(windows.${ARG_OUTPUT} PROPERTIES FIXTURES_REQUIRED windows_dlls)
   endif()
 endfunction()

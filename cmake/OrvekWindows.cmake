@@ -35,7 +35,11 @@ target_link_libraries(orvek_platform INTERFACE d3dx9_43 d3d9 user32 kernel32)
 
 # The DLLs need no runtime DLL of the toolchain: its C++ runtime and libgcc
 # are linked in; the win32 thread model needs no winpthread.
-set(ORVEK_WINDOWS_LINK_OPTIONS -static -static-libgcc -static-libstdc++)
+# As a user receives them: stripped, and the same bytes from every build of
+# the same sources: no link time in the header, no folder of this machine
+# in a __FILE__ text.
+set(ORVEK_WINDOWS_LINK_OPTIONS -static -static-libgcc -static-libstdc++ -s -Wl,--no-insert-timestamp)
+add_compile_options(-ffile-prefix-map=${ORVEK_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
 
 # orvek_library as in OrvekPlugin.cmake: the same table and export list give
 # a .def file (the only exports) and, through windres, the string-table

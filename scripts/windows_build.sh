@@ -28,7 +28,12 @@ mkdir -p "$build"
 build=$(cd "$build" && pwd)
 xerces=$build/xerces
 
-if [ ! -f "$xerces/install/lib/libxerces-c.a" ]; then
+# Its __FILE__ texts name the folder it was built in: mapped away, so that
+# Vorlith.dll is the same from any folder. A library built with other flags
+# is built again.
+xerces_flags="-O2 -DNDEBUG -ffile-prefix-map=$xerces=xerces"
+if [ ! -f "$xerces/install/lib/libxerces-c.a" ] || [ "$(cat "$xerces/install/flags" 2>/dev/null)" != "$xerces_flags" ]; then
+  rm -rf "$xerces/build" "$xerces/install"
   if [ ! -f "$xerces/source/CMakeLists.txt" ]; then
     rm -rf "$xerces/fetch" "$xerces/source"
     mkdir -p "$xerces/fetch"
@@ -42,11 +47,12 @@ if [ ! -f "$xerces/install/lib/libxerces-c.a" ]; then
   # Only what Vorlith needs: the library, static, with the Windows transcoder,
   # file and mutex managers, messages compiled in and no network access.
   logged "$xerces/configure.log" cmake -S "$xerces/source" -B "$xerces/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$xerces_flags" -DBUILD_SHARED_LIBS=OFF \
     -Dnetwork=OFF -Dtranscoder=windows -Dmessage-loader=inmemory -Dmutex-manager=windows \
     -DCMAKE_DISABLE_FIND_PACKAGE_Java=ON -DCMAKE_DISABLE_FIND_PACKAGE_ICU=ON -DCMAKE_DISABLE_FIND_PACKAGE_CURL=ON
   logged "$xerces/build.log" cmake --build "$xerces/build" --target xerces-c -j"$jobs"
   logged "$xerces/install.log" cmake --install "$xerces/build/src" --prefix "$xerces/install"
+  printf '%s\n' "$xerces_flags" >"$xerces/install/flags"
 fi
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \

@@ -3,8 +3,11 @@
 
 #include <cstdio>
 
-// fopen with "\" as a separator as well as "/".
+// fopen with "\" as a separator as well as "/". A mode without "b" is
+// Windows' text mode: CR LF reads as LF, 0x1A ends the file for reading, a
+// written LF becomes CR LF.
 FILE* PathFopen(const char* path, const char* mode);
 
-// What a line feed becomes when a text-mode file is written on this system.
+// The line end text files of the Linux build get: LF, as Linux programs
+// expect (PathFopen's text mode is Windows' own, for tests of its outcome).
 inline constexpr char kTextLineEnd[] = "\n";

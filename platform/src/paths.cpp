@@ -107,8 +107,3 @@ extern "C" DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer) {
 extern "C" UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
   return CopyOut(platform::WindowsDirectory(), buffer, size);
 }
-
-FILE* PathFopen(const char* path, const char* mode) {
-  if (!path || !mode) return nullptr;
-  return std::fopen(platform::NativePath(path).c_str(), mode);
-}

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include <platform_files.h>
 #include <windows.h>
 
 namespace {
@@ -144,6 +145,44 @@ TEST(MessageBox, WritesCaptionAndTextToStandardError) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBoxA(nullptr, "Document not loaded", "Error", MB_OK), IDOK);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Document not loaded\n");
+}
+
+// Text mode is Windows' own: what a program that forgot "b" gets there.
+TEST_F(Files, TextModeFilesTranslateAsWindowsDoes) {
+  std::string path = Backslashed(root / "text.txt");
+  struct Case {
+    const char* name;
+    std::string onDisk;
+    std::string readAsText;
+  } cases[] = {
+      {"CR LF reads as LF", "a\r\nb\r\n", "a\nb\n"},
+      {"a lone CR stays", "a\rb\r", "a\rb\r"},
+      {"0x1A ends the file", std::string("a\x1A" "b\n"), "a"},
+      {"a bare LF stays", "a\nb", "a\nb"},
+  };
+  for (const Case& c : cases) {
+    FILE* raw = PathFopen(path.c_str(), "wb");
+    ASSERT_NE(raw, nullptr);
+    std::fwrite(c.onDisk.data(), 1, c.onDisk.size(), raw);
+    std::fclose(raw);
+    FILE* text = PathFopen(path.c_str(), "r");
+    ASSERT_NE(text, nullptr);
+    std::string read;
+    for (int ch; (ch = std::fgetc(text)) != EOF;) read += static_cast<char>(ch);
+    std::fclose(text);
+    EXPECT_EQ(read, c.readAsText) << c.name;
+  }
+  FILE* text = PathFopen(path.c_str(), "w");
+  ASSERT_NE(text, nullptr);
+  std::fputs("one\ntwo\n", text);
+  std::fclose(text);
+  FILE* raw = PathFopen(path.c_str(), "rb");
+  ASSERT_NE(raw, nullptr);
+  char bytes[32] = {};
+  size_t n = std::fread(bytes, 1, sizeof bytes, raw);
+  std::fclose(raw);
+  EXPECT_EQ(std::string(bytes, n), "one\r\ntwo\r\n");
+  EXPECT_EQ(PathFopen((root / "missing" / "x").string().c_str(), "r"), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ constexpr uint16_t kPe32Magic = 0x10b;
 constexpr uint32_t kExportDirectory = 0;
 constexpr uint32_t kImportDirectory = 1;
 constexpr uint32_t kResourceDirectory = 2;
+constexpr uint32_t kDebugDirectory = 6;
 constexpr uint32_t kStringResource = 6;
 constexpr uint32_t kResourceSubdirectory = 0x80000000u;
 // Type, name (bundle) and language: a deeper tree is not a resource section.
@@ -185,7 +186,8 @@ bool ReadPeFile(std::span<const unsigned char> bytes, PeFile* out, std::string* 
   if (!r.U32(pe_at, &signature) || signature != 0x4550) return Fail(error, "no PE signature");
   uint64_t coff = uint64_t{pe_at} + 4;
   if (!r.U16(coff, &machine) || !r.U16(coff + 2, &sections) || !r.U16(coff + 16, &optional_size) ||
-      !r.U16(coff + 18, &characteristics))
+      !r.U16(coff + 18, &characteristics) || !r.U32(coff + 4, &out->timestamp) ||
+      !r.U32(coff + 8, &out->symbol_table) || !r.U32(coff + 12, &out->symbol_count))
     return Fail(error, "file header cut short");
   uint64_t optional = coff + 20;
   if (!r.U16(optional, &magic)) return Fail(error, "optional header cut short");
@@ -216,10 +218,20 @@ bool ReadPeFile(std::span<const unsigned char> bytes, PeFile* out, std::string* 
     if (!r.U32(at + 8, &s.size) || !r.U32(at + 12, &s.rva) || !r.U32(at + 16, &s.file_size) ||
         !r.U32(at + 20, &s.file_offset))
       return Fail(error, "section table cut short");
+    std::string name;
+    for (uint64_t c = 0; c < 8; ++c) {
+      uint16_t pair = 0;
+      if (!r.U16(at + (c & ~1ull), &pair)) return Fail(error, "section table cut short");
+      char byte = static_cast<char>(c & 1 ? pair >> 8 : pair & 0xff);
+      if (byte == 0) break;
+      name += byte;
+    }
+    if (name.rfind(".debug", 0) == 0 || name.rfind("/", 0) == 0) out->debug_sections.push_back(name);
     r.sections_.push_back(s);
   }
 
   uint32_t rva, size;
+  if (!directory(kDebugDirectory, &rva, &out->debug_directory_size)) return Fail(error, "data directories cut short");
   if (!directory(kExportDirectory, &rva, &size)) return Fail(error, "data directories cut short");
   if (!ReadExports(r, rva, size, out, error)) return false;
   if (!directory(kImportDirectory, &rva, &size)) return Fail(error, "data directories cut short");

@@ -22,6 +22,14 @@ struct PeFile {
   std::vector<std::string> export_names;
   std::vector<std::string> imported_dlls;
   std::vector<PeString> strings;  // RT_STRING entries that are not empty
+  // What a stripped, reproducible DLL has none of: a link time, a symbol
+  // table, a debug directory, sections of debug data (.debug_* or their
+  // long-name form "/N").
+  uint32_t timestamp = 0;
+  uint32_t symbol_table = 0;
+  uint32_t symbol_count = 0;
+  uint32_t debug_directory_size = 0;
+  std::vector<std::string> debug_sections;
 };
 
 inline constexpr uint16_t kMachineI386 = 0x14c;

@@ -2,7 +2,9 @@
 // run here: a 32-bit i386 DLL whose export names are exactly its list (the
 // version script of the Linux build, "$" read as "@"), whose string table
 // holds exactly its table source's entries under their languages, and which
-// imports only DLLs that every Windows machine has.
+// imports only DLLs that every Windows machine has; stripped, with no link
+// time and none of the given build paths inside, so that two builds of the
+// same sources give the same bytes.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -61,7 +63,9 @@ std::string Narrow(const std::u16string& w) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: orvek-pecheck --dll FILE.dll --map EXPORTS.map [--table TABLE.rc] --allow NAME.dll...\n");
+  std::fprintf(stderr,
+               "usage: orvek-pecheck --dll FILE.dll --map EXPORTS.map [--table TABLE.rc] --allow NAME.dll... "
+               "[--no-path FOLDER]...\n");
   return 2;
 }
 
@@ -69,13 +73,14 @@ int Usage() {
 
 int main(int argc, char** argv) {
   std::string dll_path, map_path, table_path;
-  std::vector<std::string> allowed;
+  std::vector<std::string> allowed, build_paths;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--dll") dll_path = argv[i + 1];
     else if (a == "--map") map_path = argv[i + 1];
     else if (a == "--table") table_path = argv[i + 1];
     else if (a == "--allow") allowed.push_back(Lower(argv[i + 1]));
+    else if (a == "--no-path") build_paths.push_back(argv[i + 1]);
     else return Usage();
   }
   if (argc % 2 == 0 || dll_path.empty() || map_path.empty() || allowed.empty()) return Usage();
@@ -145,10 +150,18 @@ int main(int argc, char** argv) {
     if (std::find(allowed.begin(), allowed.end(), Lower(imported)) == allowed.end())
       fault("imports " + imported + ", which a Windows machine does not have");
 
+  if (pe.timestamp != 0) fault("a link time (" + std::to_string(pe.timestamp) + ") in the file header");
+  if (pe.symbol_table != 0 || pe.symbol_count != 0) fault("a symbol table: not stripped");
+  if (pe.debug_directory_size != 0) fault("a debug directory");
+  for (const std::string& section : pe.debug_sections) fault("a section of debug data: " + section);
+  for (const std::string& path : build_paths)
+    if (!path.empty() && dll_text.find(path) != std::string::npos) fault("holds the build path " + path);
+
   if (faults) return 1;
   std::string imports;
   for (const std::string& d : pe.imported_dlls) imports += " " + d;
-  std::printf("%s: i386 DLL, %zu exports as listed, %zu strings as in the table, imports%s\n", dll_path.c_str(),
-              pe.export_names.size(), pe.strings.size(), imports.c_str());
+  std::printf("%s: i386 DLL, %zu exports as listed, %zu strings as in the table, imports%s; stripped, no link time, "
+              "no build path\n",
+              dll_path.c_str(), pe.export_names.size(), pe.strings.size(), imports.c_str());
   return 0;
 }
