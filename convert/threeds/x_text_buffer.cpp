@@ -1,24 +1,13 @@
 #include "x_text_buffer.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
-
-#include <platform_pages.h>
 
 #include "x_float_text.h"
 #include "x_names.h"
 
-XTextBuffer::XTextBuffer()
-    : storage_(TakeXTextStorage()), text_(storage_.text), prepared_(storage_.presentBytes) {
-  text_[0] = '\0';
-}
-
-XTextBuffer::~XTextBuffer() { GiveBackXTextStorage(storage_, prepared_ > length_ ? prepared_ : length_ + 1); }
-
 namespace {
-constexpr size_t kFirstPreparedBytes = 16384;
-constexpr size_t kLongestNumber = kFloatTextBytes;
+constexpr size_t kFirstCapacity = 16384;
 // "x;y;z;,\n" and "3;a,b,c;,\n" at their longest.
 constexpr size_t kVectorRowBytes = 3 * kFloatTextBytes + 5;
 constexpr size_t kFaceRowBytes = 2 + 3 * kIntegerTextBytes + 2 + 3;
@@ -33,73 +22,55 @@ char* PutLiteral(char* out, const char (&text)[N]) {
 
 }  // namespace
 
-void XTextBuffer::PrepareFor(size_t end) {
-  if (end <= prepared_) return;
-  size_t next = prepared_ == 0 ? kFirstPreparedBytes : 2 * prepared_;
-  if (next < end) next = end;
-  if (next > kXTextCapacity) next = kXTextCapacity;
-  platform::PreparePagesForWriting(text_ + prepared_, next - prepared_);
-  prepared_ = next;
+char* XTextBuffer::Room(size_t bytes) {
+  if (overflowed_ || bytes > kXTextCapacity - 1 - length_) return nullptr;
+  const size_t needed = length_ + bytes + 1;
+  if (needed > capacity_) {
+    size_t next = capacity_ == 0 ? kFirstCapacity : 2 * capacity_;
+    if (next < needed) next = needed;
+    if (next > kXTextCapacity) next = kXTextCapacity;
+    auto grown = std::make_unique_for_overwrite<char[]>(next);
+    if (length_ > 0) std::memcpy(grown.get(), text_.get(), length_);
+    text_ = std::move(grown);
+    capacity_ = next;
+  }
+  return text_.get() + length_;
 }
 
 void XTextBuffer::Append(const char* text, size_t count) {
   // Text that does not fit is dropped whole and remembered, never cut.
-  if (overflowed_ || count > kXTextCapacity - 1 - length_) {
+  char* out = Room(count);
+  if (out == nullptr) {
     overflowed_ = true;
     return;
   }
-  PrepareFor(length_ + count + 1);
-  std::memcpy(text_ + length_, text, count);
+  std::memcpy(out, text, count);
   length_ += count;
   text_[length_] = '\0';
 }
 
-char* XTextBuffer::BeginRow(size_t bytes) {
-  if (overflowed_ || bytes > kXTextCapacity - 1 - length_) return nullptr;
-  PrepareFor(length_ + bytes + 1);
-  return text_ + length_;
-}
-
-void XTextBuffer::EndRow(char* end) {
-  length_ = static_cast<size_t>(end - text_);
-  text_[length_] = '\0';
+template <size_t bytes, class Write>
+void XTextBuffer::AppendPiece(Write write) {
+  if (char* out = Room(bytes)) {
+    length_ = static_cast<size_t>(write(out) - text_.get());
+    text_[length_] = '\0';
+    return;
+  }
+  if (overflowed_) return;
+  char piece[bytes];
+  Append(piece, static_cast<size_t>(write(piece) - piece));
 }
 
 void XTextBuffer::AppendText(const char* text) { Append(text, std::strlen(text)); }
 
 // Numbers are formatted straight into the text: "%f" of the value widened
-// to double and "%i", without the locale and format parsing of printf. A
-// number that does not fit marks the text as overflowed, as Append does.
-void XTextBuffer::EndNumber(char* end, bool fitted) {
-  if (!fitted) {
-    overflowed_ = true;
-    return;
-  }
-  length_ = static_cast<size_t>(end - text_);
-  text_[length_] = '\0';
-}
-
+// to double and "%i", without the locale and format parsing of printf.
 void XTextBuffer::AppendFloat(float value) {
-  if (overflowed_) return;
-  PrepareFor(length_ + kLongestNumber);
-  if (kXTextCapacity - 1 - length_ >= kFloatTextBytes) {
-    EndNumber(WriteFloatText(value, text_ + length_), true);
-    return;
-  }
-  auto [end, failed] = std::to_chars(text_ + length_, text_ + kXTextCapacity - 1, static_cast<double>(value),
-                                     std::chars_format::fixed, 6);
-  EndNumber(end, failed == std::errc{});
+  AppendPiece<kFloatTextBytes>([value](char* out) { return WriteFloatText(value, out); });
 }
 
 void XTextBuffer::AppendInteger(int32_t value) {
-  if (overflowed_) return;
-  PrepareFor(length_ + kLongestNumber);
-  if (kXTextCapacity - 1 - length_ >= kIntegerTextBytes) {
-    EndNumber(WriteIntegerText(value, text_ + length_), true);
-    return;
-  }
-  auto [end, failed] = std::to_chars(text_ + length_, text_ + kXTextCapacity - 1, value);
-  EndNumber(end, failed == std::errc{});
+  AppendPiece<kIntegerTextBytes>([value](char* out) { return WriteIntegerText(value, out); });
 }
 
 void XTextBuffer::AppendFloatRow(std::initializer_list<float> values) {
@@ -113,7 +84,6 @@ void XTextBuffer::AppendFloatRow(std::initializer_list<float> values) {
 
 void XTextBuffer::WriteXHeader() {
   length_ = 0;
-  text_[0] = '\0';
   overflowed_ = false;
   AppendLiteral("xof 0302txt 0032\n");
   AppendLiteral("Header {\n");
@@ -163,21 +133,16 @@ void XTextBuffer::WriteVectorList(int32_t count, const D3DVECTOR* vectors) {
   AppendInteger(count);
   AppendLiteral(";\n");
   for (int32_t i = 0; i < count; ++i) {
-    if (char* out = BeginRow(kVectorRowBytes)) {
-      out = WriteFloatText(vectors[i].x, out);
+    const D3DVECTOR& v = vectors[i];
+    const bool last = i + 1 == count;
+    AppendPiece<kVectorRowBytes>([&v, last](char* out) {
+      out = WriteFloatText(v.x, out);
       *out++ = ';';
-      out = WriteFloatText(vectors[i].y, out);
+      out = WriteFloatText(v.y, out);
       *out++ = ';';
-      out = WriteFloatText(vectors[i].z, out);
-      EndRow(i + 1 == count ? PutLiteral(out, ";;\n") : PutLiteral(out, ";,\n"));
-      continue;
-    }
-    AppendFloat(vectors[i].x);
-    AppendLiteral(";");
-    AppendFloat(vectors[i].y);
-    AppendLiteral(";");
-    AppendFloat(vectors[i].z);
-    AppendLiteral(i + 1 == count ? ";;\n" : ";,\n");
+      out = WriteFloatText(v.z, out);
+      return last ? PutLiteral(out, ";;\n") : PutLiteral(out, ";,\n");
+    });
   }
 }
 
@@ -187,23 +152,17 @@ void XTextBuffer::WriteFaceList(int32_t count, const MeshFace* faces) {
   AppendInteger(count);
   AppendLiteral(";\n");
   for (int32_t i = 0; i < count; ++i) {
-    if (char* out = BeginRow(kFaceRowBytes)) {
+    const MeshFace& face = faces[i];
+    const bool last = i + 1 == count;
+    AppendPiece<kFaceRowBytes>([&face, last](char* out) {
       out = PutLiteral(out, "3;");
-      out = WriteIntegerText(faces[i].index[0], out);
+      out = WriteIntegerText(face.index[0], out);
       *out++ = ',';
-      out = WriteIntegerText(faces[i].index[1], out);
+      out = WriteIntegerText(face.index[1], out);
       *out++ = ',';
-      out = WriteIntegerText(faces[i].index[2], out);
-      EndRow(i + 1 == count ? PutLiteral(out, ";;\n") : PutLiteral(out, ";,\n"));
-      continue;
-    }
-    AppendLiteral("3;");
-    AppendInteger(faces[i].index[0]);
-    AppendLiteral(",");
-    AppendInteger(faces[i].index[1]);
-    AppendLiteral(",");
-    AppendInteger(faces[i].index[2]);
-    AppendLiteral(i + 1 == count ? ";;\n" : ";,\n");
+      out = WriteIntegerText(face.index[2], out);
+      return last ? PutLiteral(out, ";;\n") : PutLiteral(out, ";,\n");
+    });
   }
 }
 
@@ -216,13 +175,11 @@ void XTextBuffer::WriteMeshMaterialList(int32_t materialCount, int32_t faceCount
   AppendInteger(faceCount);
   AppendLiteral(";\n");
   for (int32_t i = 0; i < faceCount; ++i) {
-    if (char* out = BeginRow(kIndexRowBytes)) {
+    const bool last = i + 1 == faceCount;
+    AppendPiece<kIndexRowBytes>([materialIndex, last](char* out) {
       out = WriteIntegerText(materialIndex, out);
-      EndRow(i + 1 == faceCount ? PutLiteral(out, ";;\n") : PutLiteral(out, ",\n"));
-      continue;
-    }
-    AppendInteger(materialIndex);
-    AppendText(i + 1 == faceCount ? ";;\n" : ",\n");
+      return last ? PutLiteral(out, ";;\n") : PutLiteral(out, ",\n");
+    });
   }
   MakeXName(materialName);
   AppendLiteral("{");
@@ -275,19 +232,15 @@ void XTextBuffer::WriteTextureCoords(int32_t count, MappingCoord* coords) {
   AppendLiteral(";\n");
   for (int32_t i = 0; i < count; ++i) {
     coords[i].v = -coords[i].v;
-    if (char* out = BeginRow(kCoordRowBytes)) {
-      out = WriteFloatText(coords[i].u, out);
+    const MappingCoord& coord = coords[i];
+    const bool last = i + 1 == count;
+    AppendPiece<kCoordRowBytes>([&coord, last](char* out) {
+      out = WriteFloatText(coord.u, out);
       *out++ = ';';
-      out = WriteFloatText(coords[i].v, out);
+      out = WriteFloatText(coord.v, out);
       *out++ = ';';
-      EndRow(i + 1 == count ? PutLiteral(out, ";\n") : PutLiteral(out, ",\n"));
-      continue;
-    }
-    AppendFloat(coords[i].u);
-    AppendLiteral(";");
-    AppendFloat(coords[i].v);
-    AppendLiteral(";");
-    AppendLiteral(i + 1 == count ? ";\n" : ",\n");
+      return last ? PutLiteral(out, ";\n") : PutLiteral(out, ",\n");
+    });
   }
 }
 

@@ -1,16 +1,21 @@
-// The .x text of one reading pass: one buffer of full capacity, taken from
-// the kept text storage, and the operations that append the .x templates to
-// it. Until WriteXHeader runs the template operations append nothing, so the
-// hierarchy pass stays silent.
+// The .x text of one reading pass and the operations that append the .x
+// templates to it. The text grows with what it holds, up to the capacity the
+// runtime's X converter is written for, and goes with the buffer. Until
+// WriteXHeader runs the template operations append nothing, so the hierarchy
+// pass stays silent.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 
 #include <d3d9.h>
 
-#include "x_text_storage.h"
+
+// Text bytes with the terminator: the text holds at most 50,000,003
+// characters. A conversion whose text would not fit is refused.
+inline constexpr size_t kXTextCapacity = 50000004;
 
 struct MeshFace {
   int32_t index[3];
@@ -22,8 +27,7 @@ struct MappingCoord {
 
 class XTextBuffer {
  public:
-  XTextBuffer();
-  ~XTextBuffer();
+  XTextBuffer() = default;
   XTextBuffer(const XTextBuffer&) = delete;
   XTextBuffer& operator=(const XTextBuffer&) = delete;
 
@@ -49,16 +53,16 @@ class XTextBuffer {
   void AppendXInteger(int32_t value);
   void AppendXKeyFloat(float value);
 
-  const char* GetXText() const { return text_; }
+  const char* GetXText() const { return text_ ? text_.get() : ""; }
   size_t GetXTextLength() const { return length_; }
   bool Enabled() const { return enabled_; }
   // True once an append did not fit: the text is incomplete.
   bool Overflowed() const { return overflowed_; }
 
  private:
-  // Has the pages up to end present before the text reaches them, in steps
-  // that double with the text.
-  void PrepareFor(size_t end);
+  // Room for bytes more characters and the terminator, growing the text in
+  // steps that double; null where they would pass the capacity.
+  char* Room(size_t bytes);
   void Append(const char* text, size_t count);
   void AppendText(const char* text);
   // A literal's length is known where it is written.
@@ -66,20 +70,18 @@ class XTextBuffer {
   void AppendLiteral(const char (&text)[N]) {
     Append(text, N - 1);
   }
+  // A piece of at most bytes characters, written by write(out), which
+  // returns its end: in place, or near the capacity appended whole or not.
+  template <size_t bytes, class Write>
+  void AppendPiece(Write write);
   void AppendFloat(float value);
-  void EndNumber(char* end, bool fitted);
   void AppendInteger(int32_t value);
   // The values separated by ",".
   void AppendFloatRow(std::initializer_list<float> values);
-  // Where a row of at most bytes characters is written unchecked, or null
-  // near the end of the capacity, where the checked appends take over.
-  char* BeginRow(size_t bytes);
-  void EndRow(char* end);
 
-  XTextStorage storage_;
-  char* text_;
+  std::unique_ptr<char[]> text_;
+  size_t capacity_ = 0;
   size_t length_ = 0;
-  size_t prepared_;  // from the start: pages present or made present
   bool enabled_ = false;
   bool overflowed_ = false;
 };

@@ -1,6 +1,7 @@
-// Calbrin.dll held loaded, as the runtime holds it, across conversions: the
-// text storage kept from one conversion to the next changes no block, keeps
-// little in memory after a large scene and goes when the library unloads.
+// Calbrin.dll held loaded, as the runtime holds it, across conversions: what
+// a conversion leaves held once it is freed stays small and does not grow
+// with the scenes converted, and the blocks do not depend on what came
+// before.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,21 +10,21 @@
 #include <string>
 #include <vector>
 
+#include <allocation_counter.h>
 #include <platform_testing.h>
 #include <runtime/converter_host.h>
 #include <runtime/core_block.h>
 #include <windows.h>
 
 #include "threeds_grid_scene.h"
-#include "x_text_storage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace fixture;
 
-TEST(XTextReuse, ConversionsAfterALargeSceneGiveTheSameBlocks) {
-  const fs::path folder = fs::temp_directory_path() / ("x_text_reuse_" + std::to_string(std::random_device{}()));
+TEST(HeldMemory, ConversionsLeaveLittleHeldAndTheSameBlocks) {
+  const fs::path folder = fs::temp_directory_path() / ("calbrin_held_" + std::to_string(std::random_device{}()));
   fs::create_directories(folder);
   auto write = [&](const std::string& name, const Bytes& bytes) {
     const fs::path path = folder / name;
@@ -36,22 +37,25 @@ TEST(XTextReuse, ConversionsAfterALargeSceneGiveTheSameBlocks) {
   const std::string large = write("large.3ds", GridScene({grids[0], grids[1], grids[2]}));
   runtime::SetDataFolderPath(folder.string().c_str());
 
-  const size_t reservedBefore = platform::VirtualReservedBytes();
-  const size_t residentBefore = platform::VirtualResidentBytes();
   HMODULE held = LoadLibraryA("Calbrin.dll");
   ASSERT_NE(held, nullptr);
+  const size_t reservedBefore = platform::VirtualReservedBytes();
+  // The first conversion loads what every conversion uses.
+  ASSERT_TRUE(runtime::ConvertWithLibrary("Calbrin.dll", small).converted);
   std::vector<std::vector<unsigned char>> blocks;
+  blocks.reserve(4);
+  size_t blockBytes = 0;  // the copies this test keeps
+  const size_t liveAfterFirst = allocation_counter::LiveBytes();
   for (const std::string& scene : {small, large, small, large}) {
     runtime::ConversionResult result = runtime::ConvertWithLibrary("Calbrin.dll", scene);
     ASSERT_TRUE(result.converted) << scene << ": " << result.error;
-    blocks.push_back(result.block);
-    // The large scene's text is several megabytes; of the storage at most the
-    // kept bytes stay in memory.
-    EXPECT_LE(platform::VirtualResidentBytes(), residentBefore + kXTextKeptBytes) << scene;
+    blockBytes += result.block.capacity();
+    blocks.push_back(std::move(result.block));
+    EXPECT_EQ(platform::VirtualReservedBytes(), reservedBefore) << scene;
+    // The large scene's text is several megabytes and its block one.
+    EXPECT_LE(allocation_counter::LiveBytes(), liveAfterFirst + blockBytes + 64 * 1024) << scene;
   }
-  EXPECT_GE(platform::VirtualReservedBytes(), reservedBefore + kXTextCapacity);
   FreeLibrary(held);
-  EXPECT_EQ(platform::VirtualReservedBytes(), reservedBefore) << "released when Calbrin.dll unloads";
   std::error_code ignored;
   fs::remove_all(folder, ignored);
 
