@@ -65,10 +65,6 @@ inline constexpr long kMaxFileBytes = 0x7FFFFFFF;
 
 // Fixed tables of the reader.
 inline constexpr int kMaxStrips = 800;
-// The largest file buffer, and strip table, kept from one conversion for the
-// next.
-inline constexpr size_t kKeptFileBytes = size_t{1} << 20;
-inline constexpr size_t kKeptStripBytes = size_t{1} << 20;
 inline constexpr int kMaxBones = 128;
 inline constexpr int kMaxSamples = 2000;
 inline constexpr int kMaxMatricesPerSample = 1000;

@@ -25,16 +25,10 @@ bool ReadWholeFile(const char* path) {
   const DWORD size = GetFileSize(file, &high);
   // Offsets in the file are signed 32-bit: a larger file cannot be a model.
   if (size != INVALID_FILE_SIZE && high == 0 && size <= static_cast<DWORD>(mdl::kMaxFileBytes)) {
-    const size_t bytes = size;
-    if (!state.file || state.fileCapacity < bytes) {
-      state.file.reset();
-      state.fileCapacity = 0;
-      state.file.reset(new (std::nothrow) uint8_t[bytes > 0 ? bytes : 1]);
-      if (state.file) state.fileCapacity = bytes > 0 ? bytes : 1;
-    }
+    state.file.reset(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
     DWORD done = 0;
     read = state.file && ReadFile(file, state.file.get(), size, &done, nullptr) && done == size;
-    state.fileSize = read ? bytes : 0;
+    state.fileSize = read ? size : 0;
   }
   CloseHandle(file);
   return read;
@@ -82,20 +76,11 @@ bool FreeMdl() {
     SetCurrentObject(nullptr);
   }
   ReleaseMeshBones(nullptr);
-  // The strip records stay for the next model while they hold little.
-  size_t stripBytes = state.strips.capacity() * sizeof(MdlStrip);
-  for (const MdlStrip& strip : state.strips) stripBytes += strip.vertices.capacity() * sizeof(MdlStripVertex);
-  if (stripBytes > mdl::kKeptStripBytes) {
-    state.strips.clear();
-    state.strips.shrink_to_fit();
-  }
+  state.strips = std::vector<MdlStrip>();
   state.stripCount = 0;
-  state.frameMatrixPointers.clear();
+  state.frameMatrixPointers = std::vector<D3DMATRIX*>();
+  state.file.reset();
   state.fileSize = 0;
-  if (state.fileCapacity > mdl::kKeptFileBytes) {
-    state.file.reset();
-    state.fileCapacity = 0;
-  }
-  state.boneIndexList.clear();
+  state.boneIndexList = std::vector<uint32_t>();
   return true;
 }

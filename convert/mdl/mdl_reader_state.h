@@ -26,13 +26,10 @@ struct MdlStrip {
 };
 
 struct MdlReaderState {
-  // The model file's bytes. The buffer outlives a conversion when it is no
-  // larger than kKeptFileBytes: the next file of that size is read into the
-  // same pages instead of fresh ones, each a page fault.
+  // The model file's bytes, held until the conversion is freed.
   std::unique_ptr<uint8_t[]> file;
-  size_t fileSize = 0;      // 0 when no file is held
-  size_t fileCapacity = 0;  // bytes the buffer holds
-  std::vector<MdlStrip> strips;  // the table: 800 records once made
+  size_t fileSize = 0;  // 0 when no file is held
+  std::vector<MdlStrip> strips;  // a record per strip read, at most kMaxStrips
   int stripCount = 0;
   // Its entries are lent to the animation as its vertexBoneIndices.
   std::vector<uint32_t> boneIndexList;

@@ -17,9 +17,7 @@ bool Convert3dsFile(const char* path) {
   SetChainedCoreData(FrameCoreData());
   KvxObject* object = nullptr;
   const bool written = Convert3dsToX(path, temporaryPath) == kThreedsToXDone;
-  // What the reader keeps for the next conversion stays bounded.
-  KeepArraysWithin(KeptCache::kMeshArrays, kKeptBetweenConversions);
-  KeepArraysWithin(KeptCache::kSourceFile, kKeptBetweenConversions);
+  ReleaseKeptArrays();
   bool loaded = written && LoadObjectFile(temporaryPath, &object);
   DeleteFileA(temporaryPath);
   if (!loaded) return false;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include <platform_pages.h>
 #include <windows.h>
 
 namespace {
@@ -13,12 +12,9 @@ constexpr int kMostArrays = 32;
 KeptArray* arrays[kMostArrays] = {};
 int arrayCount = 0;
 
-// Smaller arrays mostly lie in pages the heap already holds.
-constexpr size_t kPreparedBytes = 65536;
-
 }  // namespace
 
-KeptArray::KeptArray(KeptCache cache) : cache_(cache) {
+KeptArray::KeptArray() {
   if (arrayCount < kMostArrays) arrays[arrayCount++] = this;
 }
 
@@ -39,7 +35,6 @@ void* KeptArray::Grow(size_t bytes, size_t keptBytes) {
   if (data_ != nullptr && bytes_ >= bytes) return data_;
   void* grown = GlobalAlloc(GMEM_FIXED, bytes);
   if (grown != nullptr) {
-    if (bytes >= kPreparedBytes) platform::PreparePagesForWriting(grown, bytes);
     if (keptBytes > bytes_) keptBytes = bytes_;
     if (keptBytes != 0) std::memcpy(grown, data_, keptBytes);
   }
@@ -55,24 +50,12 @@ void KeptArray::Release() {
   bytes_ = 0;
 }
 
-size_t KeptArrayBytes(KeptCache cache) {
+size_t KeptArrayBytes() {
   size_t held = 0;
-  for (int i = 0; i < arrayCount; ++i) {
-    if (arrays[i]->Cache() == cache) held += arrays[i]->Bytes();
-  }
+  for (int i = 0; i < arrayCount; ++i) held += arrays[i]->Bytes();
   return held;
 }
 
-void KeepArraysWithin(KeptCache cache, size_t bytes) {
-  size_t held = KeptArrayBytes(cache);
-  while (held > bytes) {
-    KeptArray* largest = nullptr;
-    for (int i = 0; i < arrayCount; ++i) {
-      if (arrays[i]->Cache() == cache && (largest == nullptr || arrays[i]->Bytes() > largest->Bytes())) {
-        largest = arrays[i];
-      }
-    }
-    held -= largest->Bytes();
-    largest->Release();
-  }
+void ReleaseKeptArrays() {
+  for (int i = 0; i < arrayCount; ++i) arrays[i]->Release();
 }

@@ -15,12 +15,12 @@
 // Where a mesh's arrays lie: one set for the mesh being read, one for the
 // face group part being written from it.
 struct MeshArrays {
-  KeptArray vertices{KeptCache::kMeshArrays};
-  KeptArray faces{KeptCache::kMeshArrays};
-  KeptArray normals{KeptCache::kMeshArrays};
-  KeptArray normalIndices{KeptCache::kMeshArrays};
-  KeptArray mapping{KeptCache::kMeshArrays};
-  KeptArray faceGroups{KeptCache::kMeshArrays};
+  KeptArray vertices;
+  KeptArray faces;
+  KeptArray normals;
+  KeptArray normalIndices;
+  KeptArray mapping;
+  KeptArray faceGroups;
 };
 
 struct MeshState {

@@ -15,7 +15,7 @@ constexpr uint64_t kMostBytes = 0xFFFFFFFFu;  // chunk offsets are 32-bit
 
 struct SourceFile {
   // Both passes of a conversion read the file into the same memory.
-  KeptArray memory{KeptCache::kSourceFile};
+  KeptArray memory;
   const unsigned char* bytes = nullptr;
   uint64_t position = 0;
   uint64_t limit = 0;  // the end of the innermost chunk, at most the bytes held

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include <platform_paths.h>
@@ -20,58 +19,15 @@ struct FreeTexels {
 };
 using TexelBuffer = std::unique_ptr<unsigned char, FreeTexels>;
 
-// One buffer of a released level is kept for the next texture: a converter
-// makes and saves textures of the same sizes on every conversion, and fresh
-// pages cost a page fault each. Larger ones go back at once.
-constexpr size_t kKeptTexelBytes = size_t{1} << 20;
-
-struct SpareTexels {
-  std::mutex guard;
-  TexelBuffer buffer;
-  size_t bytes = 0;
-};
-
-// Never destroyed: a texture released late in the process's exit still
-// finds it.
-SpareTexels& Spare() {
-  static auto* spare = new SpareTexels;
-  return *spare;
-}
-
-// Zero-filled texels for `bytes`; their capacity in *capacity.
-TexelBuffer TakeTexels(size_t bytes, size_t* capacity) {
-  {
-    SpareTexels& spare = Spare();
-    std::lock_guard<std::mutex> lock(spare.guard);
-    if (spare.buffer && spare.bytes >= bytes) {
-      *capacity = spare.bytes;
-      TexelBuffer taken = std::move(spare.buffer);
-      spare.bytes = 0;
-      std::memset(taken.get(), 0, bytes);
-      return taken;
-    }
-  }
-  // calloc hands fresh pages over without clearing them again.
-  *capacity = bytes;
-  return TexelBuffer(static_cast<unsigned char*>(std::calloc(bytes, 1)));
-}
-
-void GiveBackTexels(TexelBuffer texels, size_t capacity) {
-  if (!texels || capacity > kKeptTexelBytes) return;
-  SpareTexels& spare = Spare();
-  std::lock_guard<std::mutex> lock(spare.guard);
-  if (capacity > spare.bytes) {
-    spare.buffer = std::move(texels);
-    spare.bytes = capacity;
-  }
-}
+// Zero-filled texels for `bytes`; calloc hands fresh pages over without
+// clearing them again.
+TexelBuffer NewTexels(size_t bytes) { return TexelBuffer(static_cast<unsigned char*>(std::calloc(bytes, 1))); }
 
 // A level's texels are made when it is first locked, zero-filled; until then
 // the level reads as zeros.
 struct Level {
   UINT width, height;
   TexelBuffer texels;  // rows top to bottom, 4 bytes a texel (B, G, R, A)
-  size_t capacity = 0;
   bool locked = false;
 };
 
@@ -84,9 +40,6 @@ class Texture final : public Counted<IDirect3DTexture9> {
       width = width > 1 ? width / 2 : 1;
       height = height > 1 ? height / 2 : 1;
     }
-  }
-  ~Texture() override {
-    for (Level& level : levels_) GiveBackTexels(std::move(level.texels), level.capacity);
   }
   DWORD GetLevelCount() override { return static_cast<DWORD>(levels_.size()); }
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override {
@@ -105,7 +58,7 @@ class Texture final : public Counted<IDirect3DTexture9> {
       offset = (static_cast<size_t>(rect->top) * l.width + rect->left) * 4;
     }
     if (!l.texels) {
-      l.texels = TakeTexels(static_cast<size_t>(l.width) * l.height * 4, &l.capacity);
+      l.texels = NewTexels(static_cast<size_t>(l.width) * l.height * 4);
       if (!l.texels) return E_OUTOFMEMORY;
     }
     locked->Pitch = static_cast<int32_t>(l.width * 4);

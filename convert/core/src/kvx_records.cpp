@@ -8,52 +8,6 @@
 #include <new>
 #include <vector>
 
-#include "record_pool.h"
-
-namespace {
-// A texture array keeps its size before it: with nothing to destroy, the
-// array carries no count of its own that delete[] could pass on.
-constexpr size_t kArrayHeader = alignof(std::max_align_t);
-constexpr size_t kPooledBytes = 256 * 1024;  // kept between models, per kind
-constexpr size_t kOneTextureBlock = sizeof(KvxTexture) + kArrayHeader;
-// One conversion runs at a time per library, as the converters' own state
-// assumes.
-struct RecordPools {
-  RecordPool frames{sizeof(KvxFrame), kPooledBytes / sizeof(KvxFrame)};
-  RecordPool meshes{sizeof(KvxMesh), kPooledBytes / sizeof(KvxMesh)};
-  RecordPool textures{kOneTextureBlock, kPooledBytes / kOneTextureBlock};
-};
-RecordPools gPools;
-
-// When the library goes.
-[[gnu::destructor]] void DrainRecordPools() {
-  gPools.frames.Drain();
-  gPools.meshes.Drain();
-  gPools.textures.Drain();
-}
-}  // namespace
-
-void* KvxFrame::operator new(size_t bytes) { return gPools.frames.Take(bytes); }
-void KvxFrame::operator delete(void* record, size_t bytes) { gPools.frames.Give(record, bytes); }
-void* KvxMesh::operator new(size_t bytes) { return gPools.meshes.Take(bytes); }
-void KvxMesh::operator delete(void* record, size_t bytes) { gPools.meshes.Give(record, bytes); }
-
-void* KvxTexture::operator new[](size_t bytes) {
-  if (bytes > SIZE_MAX - kArrayHeader) throw std::bad_array_new_length();
-  const size_t block = bytes + kArrayHeader;
-  auto* at = static_cast<unsigned char*>(gPools.textures.Take(block));
-  std::memcpy(at, &block, sizeof block);
-  return at + kArrayHeader;
-}
-
-void KvxTexture::operator delete[](void* textures) {
-  if (!textures) return;
-  unsigned char* at = static_cast<unsigned char*>(textures) - kArrayHeader;
-  size_t block;
-  std::memcpy(&block, at, sizeof block);
-  gPools.textures.Give(at, block);
-}
-
 void SetKvxName(char (&name)[kKvxNameBytes], const char* text) {
   size_t length = text ? strnlen(text, kKvxNameBytes - 1) : 0;
   std::memcpy(name, text ? text : "", length);

@@ -1,6 +1,6 @@
-// The reader's arrays kept from one mesh and conversion to the next: what a
-// mesh leaves behind never shows in the next one's text, and what stays held
-// between conversions is bounded.
+// The reader's arrays kept from one mesh and pass to the next: what a mesh
+// leaves behind never shows in the next one's text, and at the end of a
+// conversion they are released.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,7 +17,7 @@ namespace {
 using namespace fixture;
 
 TEST(KeptArray, GrowsOnlyWhenTooSmallAndKeepsWhatItIsAskedToKeep) {
-  KeptArray kept(KeptCache::kSourceFile);
+  KeptArray kept;
   auto* first = static_cast<unsigned char*>(kept.Take(100));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(kept.Bytes(), 100u);
@@ -34,37 +34,20 @@ TEST(KeptArray, GrowsOnlyWhenTooSmallAndKeepsWhatItIsAskedToKeep) {
   EXPECT_EQ(kept.Bytes(), 0u);
 }
 
-// The bound is kept by releasing the cache's largest arrays first; the other
-// cache is left alone, and an array at the bound stays.
-TEST(KeptArray, KeepingWithinABoundReleasesTheLargestOfThatCacheFirst) {
-  KeepArraysWithin(KeptCache::kMeshArrays, 0);
-  KeepArraysWithin(KeptCache::kSourceFile, 0);
-  KeptArray small(KeptCache::kMeshArrays), middle(KeptCache::kMeshArrays), large(KeptCache::kMeshArrays);
-  KeptArray other(KeptCache::kSourceFile);
+// Releasing empties every array, and an array released takes memory again.
+TEST(KeptArray, ReleasingEmptiesEveryArray) {
+  ReleaseKeptArrays();
+  KeptArray small, large;
   ASSERT_NE(small.Take(1000), nullptr);
-  ASSERT_NE(middle.Take(3000), nullptr);
   ASSERT_NE(large.Take(9000), nullptr);
-  ASSERT_NE(other.Take(20000), nullptr);
-  EXPECT_EQ(KeptArrayBytes(KeptCache::kMeshArrays), 13000u);
-
-  const struct {
-    size_t bound;
-    size_t small, middle, large;
-  } steps[] = {
-      {13000, 1000, 3000, 9000},  // at the bound: nothing goes
-      {12999, 1000, 3000, 0},
-      {4000, 1000, 3000, 0},
-      {3999, 1000, 0, 0},
-      {0, 0, 0, 0},
-  };
-  for (const auto& step : steps) {
-    KeepArraysWithin(KeptCache::kMeshArrays, step.bound);
-    EXPECT_EQ(small.Bytes(), step.small) << step.bound;
-    EXPECT_EQ(middle.Bytes(), step.middle) << step.bound;
-    EXPECT_EQ(large.Bytes(), step.large) << step.bound;
-    EXPECT_LE(KeptArrayBytes(KeptCache::kMeshArrays), step.bound);
-  }
-  EXPECT_EQ(other.Bytes(), 20000u);
+  EXPECT_EQ(KeptArrayBytes(), 10000u);
+  ReleaseKeptArrays();
+  EXPECT_EQ(small.Bytes(), 0u);
+  EXPECT_EQ(large.Bytes(), 0u);
+  EXPECT_EQ(KeptArrayBytes(), 0u);
+  ASSERT_NE(small.Take(10), nullptr);
+  EXPECT_EQ(KeptArrayBytes(), 10u);
+  small.Release();
 }
 
 // One with two materials and a face of neither (written as three face group
@@ -110,23 +93,21 @@ TEST(KeptArrays, AMeshAfterALargerOneIsWrittenAsOnItsOwn) {
   EXPECT_EQ(Body(ConvertBytes(scene(nullptr))), alone);
 }
 
-// A scene whose arrays are beyond the bound converts the same whether its
-// arrays were kept, cut to the bound or all released before.
-TEST(KeptArrays, ALargeSceneConvertsTheSameAfterItsArraysWereCutOrReleased) {
+// A scene converts the same whether its arrays were kept from the last
+// conversion of it or released.
+TEST(KeptArrays, ASceneConvertsTheSameAfterItsArraysWereReleased) {
   const Bytes scene = GridScene({{"Big", 150, 100, 0}, {"Left", 20, 10, 1000}});
   const ConversionRun first = ConvertBytes(scene);
   ASSERT_EQ(first.result, 0);
-  EXPECT_GT(KeptArrayBytes(KeptCache::kMeshArrays), kKeptBetweenConversions);
-  const size_t bounds[] = {kKeptBetweenConversions, 0, kKeptBetweenConversions};
-  for (size_t bound : bounds) {
-    KeepArraysWithin(KeptCache::kMeshArrays, bound);
-    KeepArraysWithin(KeptCache::kSourceFile, bound);
-    EXPECT_LE(KeptArrayBytes(KeptCache::kMeshArrays), bound);
+  EXPECT_GT(KeptArrayBytes(), size_t{1} << 20);
+  for (bool release : {false, true}) {
+    if (release) ReleaseKeptArrays();
     const ConversionRun again = ConvertBytes(scene);
     ASSERT_EQ(again.result, 0);
-    EXPECT_EQ(again.text, first.text) << "after keeping " << bound << " bytes";
+    EXPECT_EQ(again.text, first.text) << (release ? "released" : "kept");
     EXPECT_EQ(again.trace, first.trace);
   }
+  ReleaseKeptArrays();
 }
 
 }  // namespace

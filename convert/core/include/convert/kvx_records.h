@@ -58,10 +58,6 @@ struct KvxBone {
 struct KvxTexture {
   char name[kKvxNameBytes] = {};
   uint32_t settings[kKvxTextureSettings] = {0, 2, 0, 0, 1, 1, 2, 2, 2, 0, 0, 0};
-  // Arrays of one come from a list as frames and meshes do: every strip's
-  // mesh carries one.
-  static void* operator new[](size_t bytes);
-  static void operator delete[](void* textures);
 };
 
 // No constructor: arrays of it are made zero-filled.
@@ -103,11 +99,6 @@ struct KvxMesh {
   ~KvxMesh();
   KvxMesh(const KvxMesh&) = delete;
   KvxMesh& operator=(const KvxMesh&) = delete;
-  // Frames and meshes come from a list of those the last models gave back:
-  // a converter makes one of each per strip, hundreds per model, far more
-  // than the allocator keeps at hand.
-  static void* operator new(size_t bytes);
-  static void operator delete(void* record, size_t bytes);
 };
 
 struct KvxFrame {
@@ -130,8 +121,6 @@ struct KvxFrame {
   ~KvxFrame();
   KvxFrame(const KvxFrame&) = delete;
   KvxFrame& operator=(const KvxFrame&) = delete;
-  static void* operator new(size_t bytes);
-  static void operator delete(void* record, size_t bytes);
 };
 
 struct KvxAnimation {

@@ -84,10 +84,8 @@ bool WriteBoneMatrices(const KvxAnimation* animation, KvxCursor cursor, uint32_t
 bool WriteAnimationSet(const KvxAnimationSet* set, KvxCursor cursor, uint32_t& counter);
 bool WriteKvxFile(const KvxObject* object, KvxCursor cursor, uint32_t& counter);
 
-// Counts, takes one buffer of at least that size (the one last given back
-// when it is large enough, else a new one) and writes it. On success *block
+// Counts, allocates one buffer of that size and writes it. On success *block
 // owns the buffer (give it back with FreeKvxBlock, or the library's Free) and
-// *size is its length. object must not be null. FreeKvxBlock keeps the buffer
-// of the last block built, up to 1 MiB, for the next one.
+// *size is its length. object must not be null.
 bool BuildKvxBlock(const KvxObject* object, unsigned char** block, uint32_t* size);
 void FreeKvxBlock(unsigned char* block);
