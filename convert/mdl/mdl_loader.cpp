@@ -61,21 +61,9 @@ bool LoadMdl(const char* path) {
 
 bool FreeMdl() {
   MdlReaderState& state = MdlState();
-  if (KvxObject* object = CurrentObject()) {
-    // The bone numbers and matrix blocks belong to the reader state.
-    if (object->animationSet && object->animationSet->firstAnimation) {
-      KvxAnimation* animation = object->animationSet->firstAnimation;
-      animation->vertexBoneIndices = nullptr;
-      animation->vertexBoneIndexCount = 0;
-      animation->frameMatrices = nullptr;
-      animation->frameCount = 0;
-    }
-    // So are the meshes' bone records.
-    ReleaseMeshBones(object);
-    delete object;
-    SetCurrentObject(nullptr);
-  }
-  ReleaseMeshBones(nullptr);
+  // The object only views the reader state's frame matrices: it goes first.
+  delete CurrentObject();
+  SetCurrentObject(nullptr);
   state.strips = std::vector<MdlStrip>();
   state.stripCount = 0;
   state.frameMatrixPointers = std::vector<D3DMATRIX*>();

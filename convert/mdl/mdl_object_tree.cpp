@@ -5,32 +5,15 @@
 #include <convert/mesh_utilities.h>
 #include <convert/vertex_layout.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 
 #include "mdl_format.h"
 #include "mdl_pose.h"
 #include "mdl_reader_state.h"
 #include "mdl_sampling.h"
 #include "mdl_strip_normals.h"
-
-namespace {
-// Lent as the bone numbers of a model without vertices: an array of none, as
-// the block then carries no entries, where a null array would carry one 0.
-uint32_t gNoBoneIndices[1];
-
-// Lent to every strip's mesh as its bones: all of them carry the same
-// records, the bones at the bind pose.
-std::unique_ptr<KvxBone[]> gMeshBones;
-}  // namespace
-
-void ReleaseMeshBones(KvxObject* object) {
-  for (KvxFrame* frame = object ? object->rootFrame : nullptr; frame; frame = frame->child) {
-    if (frame->mesh && frame->mesh->bones == gMeshBones.get()) frame->mesh->bones = nullptr;
-  }
-  gMeshBones.reset();
-}
 
 bool BuildObjectTree() {
   MdlReaderState& state = MdlState();
@@ -43,15 +26,12 @@ bool BuildObjectTree() {
 
   KvxAnimation* animation = object->animationSet->firstAnimation;
   animation->noBoneMatrices = 0;
-  // The list's own entries: nothing adds to it until the next conversion.
-  animation->vertexBoneIndices = state.boneIndexList.empty() ? gNoBoneIndices : state.boneIndexList.data();
-  animation->vertexBoneIndexCount = static_cast<uint32_t>(state.boneIndexList.size());
-
-  // Every mesh carries all bones at the bind pose (frame 0): one set of
-  // records, lent to each mesh.
-  const int boneCount = MdlPosedBoneCount(MdlFile());
-  gMeshBones.reset(boneCount > 0 ? new KvxBone[boneCount] : nullptr);
-  for (int b = 0; b < boneCount; ++b) gMeshBones[b].offsetMatrix = MdlBoneMatrix(MdlPose().transforms[b]);
+  // A copy of the list: an array of none when there are no vertices, as the
+  // block then carries no entries, where a null array would carry one 0.
+  const size_t indexCount = state.boneIndexList.size();
+  animation->vertexBoneIndices = new uint32_t[indexCount];
+  std::copy(state.boneIndexList.begin(), state.boneIndexList.end(), animation->vertexBoneIndices);
+  animation->vertexBoneIndexCount = static_cast<uint32_t>(indexCount);
 
   KvxFrame* frame = object->rootFrame;
   for (int i = 0; i < state.stripCount; ++i) {
@@ -104,9 +84,13 @@ bool BuildStripMesh(KvxFrame* frame, int stripNumber) {
   // The strip FVF's layout is known: the arrays without reading it again.
   if (!AllocateMeshBuffers(mesh, static_cast<uint32_t>(n), 0)) return false;
 
-  // The bone records made for all meshes (BuildObjectTree).
-  mesh->boneCount = gMeshBones ? static_cast<uint32_t>(MdlPosedBoneCount(MdlFile())) : 0;
-  mesh->bones = gMeshBones.get();
+  // Every mesh carries all bones at the bind pose (frame 0).
+  const int boneCount = MdlPosedBoneCount(MdlFile());
+  if (boneCount > 0) {
+    mesh->bones = new KvxBone[boneCount];
+    mesh->boneCount = static_cast<uint32_t>(boneCount);
+    for (int b = 0; b < boneCount; ++b) mesh->bones[b].offsetMatrix = MdlBoneMatrix(MdlPose().transforms[b]);
+  }
 
   // A strip vertex is laid out as the strip FVF lays out a vertex, its
   // normal still 0.

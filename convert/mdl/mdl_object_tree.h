@@ -6,7 +6,3 @@
 
 bool BuildObjectTree();
 bool BuildStripMesh(KvxFrame* frame, int strip);
-
-// Takes the bone records lent to the object's meshes back from them (before
-// the object is deleted) and releases them.
-void ReleaseMeshBones(KvxObject* object);

@@ -12,7 +12,7 @@ bool SampleMdlAnimation() {
   const int samples = SampleMdlSequence(file);
   const int bones = std::min(MdlPosedBoneCount(file), mdl::kMaxMatricesPerSample);
 
-  // The animation borrows the rows of the fixed sample store, which stay as
+  // The animation views the rows of the fixed sample store, which stay as
   // they are until the next conversion samples again.
   state.frameMatrixPointers.resize(static_cast<size_t>(samples));
   PointAtMdlSamples(samples, state.frameMatrixPointers.data());
@@ -21,6 +21,7 @@ bool SampleMdlAnimation() {
   if (!object || !object->animationSet || !object->animationSet->firstAnimation) return false;
   KvxAnimation* animation = object->animationSet->firstAnimation;
   animation->frameMatrices = state.frameMatrixPointers.data();
+  animation->frameMatricesLent = true;
   animation->frameCount = samples;
   animation->matricesPerFrame = bones;
   return true;

@@ -8,7 +8,6 @@
 
 bool WriteKvxFile(const KvxObject* object, KvxCursor cursor, uint32_t& counter) {
   if (!object) return false;
-  KvxWritePass pass;
   bool ok = WriteString(kKvxMagic, cursor, counter) && WriteDword(1, cursor, counter) &&
             WriteDword(0, cursor, counter) && WriteDword(0, cursor, counter);
   unsigned char* sizeField;

@@ -72,7 +72,7 @@ KvxFrame::~KvxFrame() {
 KvxAnimation::~KvxAnimation() {
   delete[] vertexBoneIndices;
   vertexBoneIndices = nullptr;
-  if (frameMatrices) {
+  if (frameMatrices && !frameMatricesLent) {
     for (int32_t f = 0; f < frameCount; ++f) delete[] frameMatrices[f];
     delete[] frameMatrices;
   }

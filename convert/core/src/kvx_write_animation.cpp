@@ -49,21 +49,11 @@ bool WriteBoneMatrices(const KvxAnimation* animation, KvxCursor cursor, uint32_t
   if (!animation->frameMatrices) return false;
   const size_t perFrame = static_cast<size_t>(animation->matricesPerFrame);
   if (static_cast<uint64_t>(perFrame) * sizeof(D3DMATRIX) > UINT32_MAX) return false;
-  // A frame's matrices lie side by side, and frames that follow each other
-  // in memory are copied as one run.
-  for (int32_t f = 0; f < animation->frameCount;) {
-    const D3DMATRIX* first = animation->frameMatrices[f];
-    if (!first) return false;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(first);
-    const uintptr_t frameBytes = perFrame * sizeof(D3DMATRIX);
-    int32_t end = f + 1;
-    while (end < animation->frameCount &&
-           reinterpret_cast<uintptr_t>(animation->frameMatrices[end]) == start + (end - f) * frameBytes) {
-      ++end;
-    }
-    const uint64_t bytes = static_cast<uint64_t>(end - f) * perFrame * sizeof(D3DMATRIX);
-    if (bytes > UINT32_MAX || !WriteBytes(first, static_cast<uint32_t>(bytes), cursor, counter)) return false;
-    f = end;
+  // A frame's matrices lie side by side in its own buffer.
+  const uint32_t frameBytes = static_cast<uint32_t>(perFrame * sizeof(D3DMATRIX));
+  for (int32_t f = 0; f < animation->frameCount; ++f) {
+    const D3DMATRIX* matrices = animation->frameMatrices[f];
+    if (!matrices || !WriteBytes(matrices, frameBytes, cursor, counter)) return false;
   }
   return true;
 }

@@ -5,57 +5,7 @@
 
 #include "kvx_write_support.h"
 
-namespace {
-
-// The last bone list written in the open pass: its records, the pass it was
-// written in (counting or writing), where its bytes lie and how many.
-struct WrittenBoneList {
-  bool passOpen = false;
-  const KvxBone* bones = nullptr;
-  uint32_t count = 0;
-  bool writing = false;
-  const unsigned char* at = nullptr;
-  uint32_t bytes = 0;
-};
-WrittenBoneList gBoneList;
-
-bool WriteBoneRecords(const KvxBone* bones, uint32_t count, KvxCursor cursor, uint32_t& counter);
-
-}  // namespace
-
-KvxWritePass::KvxWritePass() {
-  gBoneList = WrittenBoneList{};
-  gBoneList.passOpen = true;
-}
-
-KvxWritePass::~KvxWritePass() { gBoneList = WrittenBoneList{}; }
-
 bool WriteBones(const KvxBone* bones, uint32_t count, KvxCursor cursor, uint32_t& counter) {
-  WrittenBoneList& last = gBoneList;
-  const bool writing = cursor != nullptr;
-  if (!last.passOpen || !bones || count == 0) return WriteBoneRecords(bones, count, cursor, counter);
-  if (last.bones == bones && last.count == count && last.writing == writing) {
-    if (!AddToCounter(counter, last.bytes)) return false;
-    if (writing) {
-      std::memcpy(*cursor, last.at, last.bytes);
-      *cursor += last.bytes;
-    }
-    return true;
-  }
-  const uint32_t before = counter;
-  const unsigned char* at = writing ? *cursor : nullptr;
-  if (!WriteBoneRecords(bones, count, cursor, counter)) return false;
-  last.bones = bones;
-  last.count = count;
-  last.writing = writing;
-  last.at = at;
-  last.bytes = counter - before;
-  return true;
-}
-
-namespace {
-
-bool WriteBoneRecords(const KvxBone* bones, uint32_t count, KvxCursor cursor, uint32_t& counter) {
   for (uint32_t i = 0; bones && i < count; ++i) {
     const KvxBone& bone = bones[i];
     if (!WriteNameBlock(kvx::kBoneName, bone.name, cursor, counter) ||
@@ -78,8 +28,6 @@ bool WriteBoneRecords(const KvxBone* bones, uint32_t count, KvxCursor cursor, ui
   }
   return WriteBlockHeader(kvx::kEnd, 0, cursor, counter);
 }
-
-}  // namespace
 
 bool WriteTextures(const KvxTexture* textures, uint32_t count, KvxCursor cursor, uint32_t& counter) {
   for (uint32_t i = 0; textures && i < count; ++i) {

@@ -73,14 +73,3 @@ class WriteNesting {
  private:
   bool allowed_;
 };
-
-// One pass of WriteKvxFile over an object. Meshes that lend the same bone
-// records (a model's strips all carry its bones) write the same bytes for
-// them: within the pass the list is written once and copied after.
-class KvxWritePass {
- public:
-  KvxWritePass();
-  ~KvxWritePass();
-  KvxWritePass(const KvxWritePass&) = delete;
-  KvxWritePass& operator=(const KvxWritePass&) = delete;
-};

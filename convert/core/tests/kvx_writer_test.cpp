@@ -223,54 +223,6 @@ TEST(KvxWriter, NullListsAreTheirEndBlockAlone) {
   EXPECT_EQ(materials.bytes, end);
 }
 
-size_t Occurrences(const std::vector<unsigned char>& haystack, const std::vector<unsigned char>& needle) {
-  size_t found = 0;
-  for (size_t at = 0; at + needle.size() <= haystack.size(); ++at) {
-    if (std::memcmp(haystack.data() + at, needle.data(), needle.size()) == 0) ++found;
-  }
-  return found;
-}
-
-// Meshes lending one bone array write its list once per mesh, each copy the
-// list itself; a mesh with its own records of the same count keeps its own.
-TEST(KvxWriter, MeshesLendingOneBoneArrayEachWriteItsList) {
-  KvxBone* shared = new KvxBone[2];
-  KvxBone* own = new KvxBone[2];
-  const char* names[4] = {"shared0", "shared1", "own0", "own1"};
-  for (int b = 0; b < 2; ++b) {
-    std::strcpy(shared[b].name, names[b]);
-    std::strcpy(own[b].name, names[2 + b]);
-    shared[b].offsetMatrix = kvx_test::PatternMatrix(10.0f * b);
-    own[b].offsetMatrix = kvx_test::PatternMatrix(50.0f + 10.0f * b);
-  }
-  Written sharedList = WriteBoth([&](KvxCursor c, uint32_t& n) { return WriteBones(shared, 2, c, n); });
-  Written ownList = WriteBoth([&](KvxCursor c, uint32_t& n) { return WriteBones(own, 2, c, n); });
-
-  // Shared, own, shared: the copy must come from the shared list, not the
-  // last one written.
-  KvxObject object;
-  object.rootFrame = new KvxFrame;
-  KvxFrame* frame = object.rootFrame;
-  KvxBone* lent[3] = {shared, own, shared};
-  for (int i = 0; i < 3; ++i) {
-    if (i > 0) frame = frame->child = new KvxFrame;
-    frame->mesh = new KvxMesh;
-    frame->mesh->bones = lent[i];
-    frame->mesh->boneCount = 2;
-  }
-  unsigned char* block = nullptr;
-  uint32_t size = 0;
-  const bool built = BuildKvxBlock(&object, &block, &size);
-  std::vector<unsigned char> bytes(block, block + (built ? size : 0));
-  FreeKvxBlock(block);
-  for (frame = object.rootFrame->child; frame; frame = frame->child) {
-    if (frame->mesh->bones == shared) frame->mesh->bones = nullptr;  // owned by the first mesh
-  }
-  ASSERT_TRUE(built);
-  EXPECT_EQ(Occurrences(bytes, sharedList.bytes), 2u);
-  EXPECT_EQ(Occurrences(bytes, ownList.bytes), 1u);
-}
-
 KvxAnimation* BoneMatrixAnimation(int32_t frames, int32_t perFrame) {
   auto* animation = new KvxAnimation;
   animation->noBoneMatrices = 0;
@@ -300,6 +252,31 @@ TEST(KvxWriter, BoneMatricesBlock405HoldsEveryMatrixUnchanged) {
     }
     EXPECT_EQ(DwordAt(w.bytes.data(), Find(blocks, 403)->offset + 8), static_cast<uint32_t>(frames));
   }
+}
+
+// Frame matrices lent by their owner (rows of one store) are written as
+// owned ones are, and left to the owner when the record goes.
+TEST(KvxWriter, LentFrameMatricesAreWrittenAndLeftToTheirOwner) {
+  std::unique_ptr<KvxAnimation> owned(BoneMatrixAnimation(3, 2));
+  Written expected = WriteBoth([&](KvxCursor c, uint32_t& n) { return WriteAnimation(owned.get(), c, n); });
+
+  D3DMATRIX store[3][2];
+  D3DMATRIX* rows[3];
+  for (int f = 0; f < 3; ++f) {
+    rows[f] = store[f];
+    for (int m = 0; m < 2; ++m) store[f][m] = owned->frameMatrices[f][m];
+  }
+  auto* lent = new KvxAnimation;
+  lent->noBoneMatrices = 0;
+  lent->frameCount = 3;
+  lent->matricesPerFrame = 2;
+  lent->frameMatrices = rows;
+  lent->frameMatricesLent = true;
+  Written w = WriteBoth([&](KvxCursor c, uint32_t& n) { return WriteAnimation(lent, c, n); });
+  delete lent;
+  EXPECT_EQ(w.bytes, expected.bytes);
+  EXPECT_EQ(rows[2], store[2]);
+  EXPECT_EQ(std::memcmp(&store[2][1], &owned->frameMatrices[2][1], sizeof(D3DMATRIX)), 0);
 }
 
 TEST(KvxWriter, NullVertexBoneIndicesAreBlock401OfSizeFourHoldingZero) {

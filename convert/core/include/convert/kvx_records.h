@@ -137,6 +137,9 @@ struct KvxAnimation {
   uint32_t* vertexBoneIndices = nullptr;  // one bone number per vertex
   uint32_t vertexBoneIndexCount = 0;
   D3DMATRIX** frameMatrices = nullptr;    // frameCount buffers of matricesPerFrame matrices
+  // True when frameMatrices and its buffers belong to the converter, which
+  // keeps them until this record is gone: the record only views them.
+  bool frameMatricesLent = false;
   int32_t frameCount = 0;                 // 0 or less: none
   int32_t matricesPerFrame = 0;           // 0 or less: none
   KvxAnimation* next = nullptr;
