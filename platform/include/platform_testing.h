@@ -1,6 +1,7 @@
 // What tests may ask the layer about its own bookkeeping.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ size_t ModuleOpenCount(const std::string& baseName);
 
 // Reference count of a loaded module (0 when the handle is not loaded).
 size_t ModuleLoadCount(const std::string& fileNameOrPath);
+
+// The handle value the next new module is offered first (a multiple of
+// 0x10000), so that a test reaches the end of the handle space at once.
+void SetNextModuleHandle(uint32_t value);
 
 // File names (as ModuleOpenCount takes them) of the modules whose last
 // reference FreeLibrary dropped, in the order of those calls. The loader may

@@ -27,9 +27,11 @@ struct Module {
   size_t refs = 0;
 };
 
+constexpr uint32_t kHandleStep = 0x00010000;
+
 struct ModuleTable {
   std::vector<Module> modules;
-  uint32_t nextHandle = 0x00010000;
+  uint32_t nextHandle = kHandleStep;
   std::map<std::string, size_t> lookups;
   std::map<std::string, size_t> attempts;
   std::map<std::string, size_t> opens;
@@ -133,6 +135,17 @@ Module* FindByHandle(HMODULE h) {
 
 HMODULE AsHandle(uint32_t value) { return reinterpret_cast<HMODULE>(static_cast<uintptr_t>(value)); }
 
+// A value no loaded module holds: as a base address on Windows, a handle is
+// free again once its module is unloaded, so loads without end never run out.
+uint32_t FreeHandle(ModuleTable& table) {
+  for (;;) {
+    const uint32_t value = table.nextHandle;
+    table.nextHandle += kHandleStep;
+    if (table.nextHandle == 0) table.nextHandle = kHandleStep;
+    if (FindByHandle(AsHandle(value)) == nullptr) return value;
+  }
+}
+
 }  // namespace
 
 extern "C" HMODULE WINAPI LoadLibraryA(LPCSTR name) {
@@ -169,8 +182,7 @@ extern "C" HMODULE WINAPI LoadLibraryA(LPCSTR name) {
     return nullptr;
   }
   Module m;
-  m.handle = table.nextHandle;
-  table.nextHandle += 0x00010000;
+  m.handle = FreeHandle(table);
   m.dl = dl;
   m.path = path;
   m.baseName = BaseName(path);
@@ -261,6 +273,8 @@ size_t LoadAttemptCount(const std::string& name) {
 }
 
 size_t LibrarySearchCount() { return Table().searches; }
+
+void SetNextModuleHandle(uint32_t value) { Table().nextHandle = value; }
 
 size_t ModuleOpenCount(const std::string& baseName) {
   auto it = Table().opens.find(baseName);

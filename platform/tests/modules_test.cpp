@@ -122,6 +122,30 @@ TEST(Modules, ANameWhoseModuleIsLoadedIsThatModuleWithoutASearch) {
   FreeLibrary(again);
 }
 
+// Handles of unloaded modules are given out again: loads without end never
+// run out of them, and none is 0 or one a loaded module holds.
+TEST(Modules, HandlesOfUnloadedModulesAreReused) {
+  HMODULE held = LoadLibraryA("Tessary.dll");
+  ASSERT_NE(held, nullptr);
+  const uint32_t heldValue = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(held));
+  platform::SetNextModuleHandle(heldValue);
+  HMODULE other = LoadLibraryA("Halvenor.dll");
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, held) << "a loaded module's handle is not offered again";
+  EXPECT_TRUE(FreeLibrary(other));
+
+  // At the end of the handle space the values start again from the first.
+  platform::SetNextModuleHandle(0xFFFF0000u);
+  for (int i = 0; i < 3; ++i) {
+    HMODULE again = LoadLibraryA("Halvenor.dll");
+    ASSERT_NE(again, nullptr) << i;
+    EXPECT_NE(again, held) << i;
+    EXPECT_NE(GetProcAddress(again, "?GetArraySize@@YAHPAK@Z"), nullptr) << i;
+    EXPECT_TRUE(FreeLibrary(again));
+  }
+  EXPECT_TRUE(FreeLibrary(held));
+}
+
 TEST(Modules, BadArgumentsAreRefused) {
   EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
   EXPECT_EQ(LoadLibraryA(""), nullptr);
