@@ -61,7 +61,8 @@ bool LoadMdl(const char* path) {
 
 bool FreeMdl() {
   MdlReaderState& state = MdlState();
-  // The object only views the reader state's frame matrices: it goes first.
+  // The object only views the reader state's bones and frame matrices: it
+  // goes first.
   delete CurrentObject();
   SetCurrentObject(nullptr);
   state.strips = std::vector<MdlStrip>();
@@ -70,5 +71,6 @@ bool FreeMdl() {
   state.file.reset();
   state.fileSize = 0;
   state.boneIndexList = std::vector<uint32_t>();
+  ReleaseMeshBones();
   return true;
 }

@@ -8,12 +8,20 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "mdl_format.h"
 #include "mdl_pose.h"
 #include "mdl_reader_state.h"
 #include "mdl_sampling.h"
 #include "mdl_strip_normals.h"
+
+namespace {
+// The bones at the bind pose, which every strip's mesh views.
+std::unique_ptr<KvxBone[]> gMeshBones;
+}  // namespace
+
+void ReleaseMeshBones() { gMeshBones.reset(); }
 
 bool BuildObjectTree() {
   MdlReaderState& state = MdlState();
@@ -32,6 +40,12 @@ bool BuildObjectTree() {
   animation->vertexBoneIndices = new uint32_t[indexCount];
   std::copy(state.boneIndexList.begin(), state.boneIndexList.end(), animation->vertexBoneIndices);
   animation->vertexBoneIndexCount = static_cast<uint32_t>(indexCount);
+
+  // Every mesh carries all bones at the bind pose (frame 0): one set of
+  // records that the meshes view.
+  const int boneCount = MdlPosedBoneCount(MdlFile());
+  gMeshBones.reset(boneCount > 0 ? new KvxBone[boneCount] : nullptr);
+  for (int b = 0; b < boneCount; ++b) gMeshBones[b].offsetMatrix = MdlBoneMatrix(MdlPose().transforms[b]);
 
   KvxFrame* frame = object->rootFrame;
   for (int i = 0; i < state.stripCount; ++i) {
@@ -84,12 +98,11 @@ bool BuildStripMesh(KvxFrame* frame, int stripNumber) {
   // The strip FVF's layout is known: the arrays without reading it again.
   if (!AllocateMeshBuffers(mesh, static_cast<uint32_t>(n), 0)) return false;
 
-  // Every mesh carries all bones at the bind pose (frame 0).
-  const int boneCount = MdlPosedBoneCount(MdlFile());
-  if (boneCount > 0) {
-    mesh->bones = new KvxBone[boneCount];
-    mesh->boneCount = static_cast<uint32_t>(boneCount);
-    for (int b = 0; b < boneCount; ++b) mesh->bones[b].offsetMatrix = MdlBoneMatrix(MdlPose().transforms[b]);
+  // The bone records made for all meshes (BuildObjectTree).
+  if (gMeshBones) {
+    mesh->bones = gMeshBones.get();
+    mesh->boneCount = static_cast<uint32_t>(MdlPosedBoneCount(MdlFile()));
+    mesh->bonesLent = true;
   }
 
   // A strip vertex is laid out as the strip FVF lays out a vertex, its

@@ -6,3 +6,5 @@
 
 bool BuildObjectTree();
 bool BuildStripMesh(KvxFrame* frame, int strip);
+// The bone records the meshes view; after the object is gone.
+void ReleaseMeshBones();

@@ -26,7 +26,7 @@ KvxMesh::~KvxMesh() {
   vertices = nullptr;
   delete[] indices;
   indices = nullptr;
-  delete[] bones;
+  if (!bonesLent) delete[] bones;
   bones = nullptr;
   delete[] textures;
   textures = nullptr;

@@ -81,6 +81,9 @@ struct KvxMesh {
   IDirect3DVertexDeclaration9* deviceDeclaration = nullptr;  // one owned reference
   KvxBone* bones = nullptr;
   uint32_t boneCount = 0;
+  // True when bones belong to the converter, which keeps them until this
+  // record is gone: the record only views them.
+  bool bonesLent = false;
   uint8_t renderByte125 = 0;
   uint8_t renderByte123 = 0;
   uint32_t textureCount = 0;
