@@ -1,4 +1,5 @@
 // The whole block: the counting pass, one allocation, the writing pass.
+#include <convert/kept_memory.h>
 #include <convert/kvx_format.h>
 #include <convert/kvx_writer.h>
 
@@ -26,14 +27,14 @@ bool BuildKvxBlock(const KvxObject* object, unsigned char** block, uint32_t* siz
   if (!object || !block || !size) return false;
   uint32_t counted = 0;
   if (!WriteKvxFile(object, nullptr, counted)) return false;
-  unsigned char* buffer = new (std::nothrow) unsigned char[counted];
+  auto* buffer = static_cast<unsigned char*>(TakeKeptMemory(counted, std::nothrow));
   if (!buffer) return false;
   unsigned char* cursor = buffer;
   uint32_t written = 0;
   // The passes run the same code over the same object; a mismatch would mean
   // the object changed underneath, and the block is not handed out then.
   if (!WriteKvxFile(object, &cursor, written) || written != counted || cursor != buffer + counted) {
-    delete[] buffer;
+    GiveKeptMemory(buffer);
     return false;
   }
   *block = buffer;
@@ -41,4 +42,4 @@ bool BuildKvxBlock(const KvxObject* object, unsigned char** block, uint32_t* siz
   return true;
 }
 
-void FreeKvxBlock(unsigned char* block) { delete[] block; }
+void FreeKvxBlock(unsigned char* block) { GiveKeptMemory(block); }

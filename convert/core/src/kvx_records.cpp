@@ -2,11 +2,20 @@
 // released with an explicit work list: a model may chain thousands of frames.
 #include <convert/kvx_records.h>
 
+#include <convert/kept_memory.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
+
+void* KvxFrame::operator new(size_t bytes) { return TakeKeptMemory(bytes); }
+void KvxFrame::operator delete(void* record) noexcept { GiveKeptMemory(record); }
+void* KvxMesh::operator new(size_t bytes) { return TakeKeptMemory(bytes); }
+void KvxMesh::operator delete(void* record) noexcept { GiveKeptMemory(record); }
+void* KvxTexture::operator new[](size_t bytes) { return TakeKeptMemory(bytes); }
+void KvxTexture::operator delete[](void* textures) noexcept { GiveKeptMemory(textures); }
 
 void SetKvxName(char (&name)[kKvxNameBytes], const char* text) {
   size_t length = text ? strnlen(text, kKvxNameBytes - 1) : 0;

@@ -17,6 +17,11 @@ using kvx_test::WalkBlocks;
 
 namespace {
 
+struct BlockFree {
+  void operator()(unsigned char* block) const { FreeKvxBlock(block); }
+};
+using BlockOwner = std::unique_ptr<unsigned char, BlockFree>;
+
 struct Written {
   std::vector<unsigned char> bytes;
   uint32_t counted = 0;
@@ -57,7 +62,7 @@ TEST(KvxWriter, EmptyObjectIsThe56ByteBlock) {
   unsigned char* block = nullptr;
   uint32_t size = 0;
   ASSERT_TRUE(BuildKvxBlock(&object, &block, &size));
-  std::unique_ptr<unsigned char[]> owned(block);
+  BlockOwner owned(block);
   kvx_test::Bytes expected = kvx_test::File(kvx_test::EndOnly(), kvx_test::EndOnly());
   ASSERT_EQ(size, 56u);
   EXPECT_EQ(std::vector<unsigned char>(block, block + size), expected.data);
@@ -315,7 +320,7 @@ TEST(KvxWriter, BuildReportsTheBytesWritten) {
   unsigned char* block = nullptr;
   uint32_t size = 0;
   ASSERT_TRUE(BuildKvxBlock(object.get(), &block, &size));
-  std::unique_ptr<unsigned char[]> owned(block);
+  BlockOwner owned(block);
   uint32_t counted = 0;
   ASSERT_TRUE(WriteKvxFile(object.get(), nullptr, counted));
   EXPECT_EQ(size, counted);

@@ -58,6 +58,9 @@ struct KvxBone {
 struct KvxTexture {
   char name[kKvxNameBytes] = {};
   uint32_t settings[kKvxTextureSettings] = {0, 2, 0, 0, 1, 1, 2, 2, 2, 0, 0, 0};
+  // Kept memory (convert/kept_memory.h): every MDL strip's mesh carries one.
+  static void* operator new[](size_t bytes);
+  static void operator delete[](void* textures) noexcept;
 };
 
 // No constructor: arrays of it are made zero-filled.
@@ -102,6 +105,9 @@ struct KvxMesh {
   ~KvxMesh();
   KvxMesh(const KvxMesh&) = delete;
   KvxMesh& operator=(const KvxMesh&) = delete;
+  // Kept memory (convert/kept_memory.h): a converter makes one per strip.
+  static void* operator new(size_t bytes);
+  static void operator delete(void* record) noexcept;
 };
 
 struct KvxFrame {
@@ -124,6 +130,9 @@ struct KvxFrame {
   ~KvxFrame();
   KvxFrame(const KvxFrame&) = delete;
   KvxFrame& operator=(const KvxFrame&) = delete;
+  // Kept memory (convert/kept_memory.h): a converter makes one per strip.
+  static void* operator new(size_t bytes);
+  static void operator delete(void* record) noexcept;
 };
 
 struct KvxAnimation {

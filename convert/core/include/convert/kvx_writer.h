@@ -84,7 +84,7 @@ bool WriteBoneMatrices(const KvxAnimation* animation, KvxCursor cursor, uint32_t
 bool WriteAnimationSet(const KvxAnimationSet* set, KvxCursor cursor, uint32_t& counter);
 bool WriteKvxFile(const KvxObject* object, KvxCursor cursor, uint32_t& counter);
 
-// Counts, allocates one buffer of that size and writes it. On success *block
+// Counts, takes one buffer of that size (kept memory) and writes it. On success *block
 // owns the buffer (give it back with FreeKvxBlock, or the library's Free) and
 // *size is its length. object must not be null.
 bool BuildKvxBlock(const KvxObject* object, unsigned char** block, uint32_t* size);
