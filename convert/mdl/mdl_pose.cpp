@@ -130,17 +130,10 @@ void Compose(const PoseSpans& spans) {
 
 }  // namespace
 
-bool SampleBoneChannels(const MdlBytes& file, float frame) {
-  gFrameSpans.frame = -1;
-  SampleChannels(file, frame, &gFrameSpans);
-  return true;
-}
-
-bool PoseMdlBones(const MdlBytes& file, float frame) {
+void PoseMdlBones(const MdlBytes& file, float frame) {
   gFrameSpans.frame = -1;
   SampleChannels(file, frame, &gFrameSpans);
   Compose(gFrameSpans);
-  return true;
 }
 
 void BeginMdlSequencePoses() {
@@ -254,4 +247,4 @@ void PoseMdlSequenceSamples(const MdlBytes& file, const float* frames, int count
   }
 }
 
-bool PoseBonesAtFrame(float frame) { return PoseMdlBones(MdlFile(), frame); }
+void PoseBonesAtFrame(float frame) { PoseMdlBones(MdlFile(), frame); }

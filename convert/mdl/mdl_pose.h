@@ -18,13 +18,10 @@ struct MdlPoseState {
 MdlPoseState& MdlPose();
 
 // Poses the bones of the model held by the reader state.
-bool PoseBonesAtFrame(float frame);
+void PoseBonesAtFrame(float frame);
 
 // The same over any file's bytes (the reader state's, or a test's).
-bool PoseMdlBones(const MdlBytes& file, float frame);
-
-// Fills positions and rotations of every bone at the frame.
-bool SampleBoneChannels(const MdlBytes& file, float frame);
+void PoseMdlBones(const MdlBytes& file, float frame);
 
 // Posing count samples of one sequence at rising frames: the channels
 // between two frames are decoded once for all the samples between them.

@@ -26,14 +26,14 @@ bool HasBoneMatrixFrames(const KvxAnimation* animation) {
 
 bool WriteBoneMatrixBlocks(const KvxAnimation* animation, KvxCursor cursor, uint32_t& counter) {
   unsigned char* sizeField;
-  bool ok = WriteExactDword(kvx::kNoBoneMatrices, static_cast<uint32_t>(animation->noBoneMatrices), cursor, counter) &&
-            WriteExactDword(kvx::kVertexBoneIndexCount, animation->vertexBoneIndexCount, cursor, counter) &&
+  bool ok = WriteFixedDword(kvx::kNoBoneMatrices, static_cast<uint32_t>(animation->noBoneMatrices), cursor, counter) &&
+            WriteFixedDword(kvx::kVertexBoneIndexCount, animation->vertexBoneIndexCount, cursor, counter) &&
             BeginExactBlock(kvx::kVertexBoneIndices, cursor, counter, &sizeField) &&
             WriteDwordArray(animation->vertexBoneIndices, animation->vertexBoneIndexCount, cursor, counter);
   if (!ok) return false;
   EndExactBlock(sizeField, cursor);
-  ok = WriteExactDword(kvx::kBoneFrameCount, static_cast<uint32_t>(animation->frameCount), cursor, counter) &&
-       WriteExactDword(kvx::kMatricesPerFrame, static_cast<uint32_t>(animation->matricesPerFrame), cursor, counter);
+  ok = WriteFixedDword(kvx::kBoneFrameCount, static_cast<uint32_t>(animation->frameCount), cursor, counter) &&
+       WriteFixedDword(kvx::kMatricesPerFrame, static_cast<uint32_t>(animation->matricesPerFrame), cursor, counter);
   if (!ok) return false;
   if (!BeginExactBlock(kvx::kBoneMatrices, cursor, counter, &sizeField) ||
       !WriteBoneMatrices(animation, cursor, counter))

@@ -43,12 +43,6 @@ inline bool WriteNameBlock(uint32_t code, const char* name, KvxCursor cursor, ui
   return true;
 }
 
-inline bool WriteExactDword(uint32_t code, uint32_t value, KvxCursor cursor, uint32_t& counter) {
-  // The size field holds the 4 bytes that follow it.
-  const uint32_t block[3] = {code, 4, value};
-  return WriteBytes(block, sizeof block, cursor, counter);
-}
-
 inline bool WriteVectorBlock(uint32_t code, const D3DVECTOR& value, KvxCursor cursor, uint32_t& counter) {
   const uint32_t header[2] = {code, 12};
   return WriteBytes(header, sizeof header, cursor, counter) && WriteVector3(value, cursor, counter);

@@ -108,7 +108,7 @@ TEST(MdlPose, ChildrenTakeTheirParentsTransform) {
   model.bones[1].parent = 0;
   model.bones[1].value = {1, 2, 3, 0, 0, 0};
   std::vector<uint8_t> bytes = model.Build();
-  ASSERT_TRUE(PoseMdlBones(View(bytes), 0.0f));
+  PoseMdlBones(View(bytes), 0.0f);
 
   const MdlBoneTransform& root = MdlPose().transforms[0];
   EXPECT_FLOAT_EQ(10, root.m[0][3]);
@@ -131,7 +131,7 @@ TEST(MdlPose, ParentsThatAreNotEarlierBonesPoseAsRoots) {
     model.bones[1].parent = parent;
     model.bones[1].value = {1, 2, 3, 0, 0, 0};
     std::vector<uint8_t> bytes = model.Build();
-    ASSERT_TRUE(PoseMdlBones(View(bytes), 0.0f));
+    PoseMdlBones(View(bytes), 0.0f);
     const MdlBoneTransform& bone = MdlPose().transforms[1];
     EXPECT_FLOAT_EQ(1, bone.m[0][3]) << parent;
     EXPECT_FLOAT_EQ(2, bone.m[1][3]) << parent;
@@ -145,10 +145,10 @@ TEST(MdlPose, UnanimatedBonesKeepTheirDefaultPoseInEveryFrame) {
   model.bones[1].value = {4, 5, 6, 0.1f, 0.2f, 0.3f};
   model.bones[1].parent = -1;
   std::vector<uint8_t> bytes = model.Build();
-  ASSERT_TRUE(PoseMdlBones(View(bytes), 0.0f));
+  PoseMdlBones(View(bytes), 0.0f);
   const MdlBoneTransform first = MdlPose().transforms[1];
   for (float frame : {0.5f, 1.0f, 1.7f}) {
-    ASSERT_TRUE(PoseMdlBones(View(bytes), frame));
+    PoseMdlBones(View(bytes), frame);
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 4; ++j) EXPECT_EQ(first.m[i][j], MdlPose().transforms[1].m[i][j]) << frame;
   }
@@ -160,10 +160,10 @@ TEST(MdlPose, SequencesOfOtherGroupsPoseAtTheDefault) {
   Model model = MovingModel();
   model.bones[0].value = {3, 0, 0, 0, 0, 0};
   std::vector<uint8_t> bytes = model.Build(&layout);
-  ASSERT_TRUE(PoseMdlBones(View(bytes), 1.0f));
+  PoseMdlBones(View(bytes), 1.0f);
   EXPECT_FLOAT_EQ(3 + 10, MdlPose().transforms[0].m[0][3]) << "group 0: the channel moves the bone";
   PutInt32(bytes, layout.sequence + 156, 1);
-  ASSERT_TRUE(PoseMdlBones(View(bytes), 1.0f));
+  PoseMdlBones(View(bytes), 1.0f);
   EXPECT_FLOAT_EQ(3, MdlPose().transforms[0].m[0][3]) << "the records of group 1 are not in this file";
 }
 
@@ -176,7 +176,7 @@ TEST(MdlPose, AnimationRecordsStartAtTheGroupDataOffset) {
   std::vector<uint8_t> bytes = model.Build(&layout);
   PutInt32(bytes, layout.group + 100, 24);
   PutInt32(bytes, layout.sequence + 124, static_cast<int32_t>(layout.animation - 24));
-  ASSERT_TRUE(PoseMdlBones(View(bytes), 1.0f));
+  PoseMdlBones(View(bytes), 1.0f);
   EXPECT_FLOAT_EQ(3 + 10, MdlPose().transforms[0].m[0][3]);
   EXPECT_FLOAT_EQ(3 + 10 + 1, MdlPose().transforms[1].m[0][3]);
 }
@@ -188,7 +188,7 @@ TEST(MdlPose, BrokenStreamsPoseAtTheDefault) {
   model.bones[0].value = {7, 0, 0, 0, 0, 0};
   model.bones[0].channels[0] = Channel().RawRun(1, 0, {99});
   std::vector<uint8_t> bytes = model.Build();
-  ASSERT_TRUE(PoseMdlBones(View(bytes), 2.5f));
+  PoseMdlBones(View(bytes), 2.5f);
   EXPECT_FLOAT_EQ(7, MdlPose().transforms[0].m[0][3]);
 }
 
@@ -220,7 +220,7 @@ TEST(MdlSampling, EverySampleIsThePoseOfItsTime) {
     ASSERT_EQ((model.frameCount - 1) * 10, samples);
     std::vector<D3DMATRIX> sampled(MdlSampledMatrices(0), MdlSampledMatrices(0) + samples * 3);
     for (int k = 0; k < samples; ++k) {
-      ASSERT_TRUE(PoseMdlBones(View(bytes), MdlSampleTime(k)));
+      PoseMdlBones(View(bytes), MdlSampleTime(k));
       for (int b = 0; b < 3; ++b) {
         const D3DMATRIX posed = MdlBoneMatrix(MdlPose().transforms[b]);
         EXPECT_EQ(0, std::memcmp(&posed, &sampled[static_cast<size_t>(k) * 3 + b], sizeof posed))
