@@ -304,6 +304,45 @@ TEST(Direct3D, SavedFilesDifferingInAnyByteAreWrittenAgain) {
   std::filesystem::remove(path);
 }
 
+// A save over an existing file rewrites that file, as Windows opens it for
+// CREATE_ALWAYS: a hard link to it sees the new bytes, and a symbolic link
+// stays a link, its target rewritten.
+TEST(Direct3D, SavingOverAFileRewritesItAndKeepsLinks) {
+  IDirect3DTexture9* texture = MakeTexture(8, 8);
+  ASSERT_NE(texture, nullptr);
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(ORVEK_BIN_DIR) / "direct3d-links";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path target = folder / "target.bmp", hard = folder / "hard.bmp", soft = folder / "soft.bmp";
+  ASSERT_TRUE(SUCCEEDED(D3DXSaveTextureToFileA(target.c_str(), D3DXIFF_BMP, texture, nullptr)));
+  const std::vector<unsigned char> expected = ReadFile(target.string());
+  for (const fs::path& saved : {target, hard, soft}) {
+    fs::remove(hard);
+    fs::remove(soft);
+    {
+      std::FILE* file = std::fopen(target.c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      const std::string older(1000, 'o');  // longer than the texture's file
+      std::fputs(older.c_str(), file);
+      std::fclose(file);
+    }
+    fs::create_hard_link(target, hard);
+    fs::create_symlink("target.bmp", soft);
+    struct stat before;
+    ASSERT_EQ(stat(target.c_str(), &before), 0);
+    ASSERT_TRUE(SUCCEEDED(D3DXSaveTextureToFileA(saved.c_str(), D3DXIFF_BMP, texture, nullptr))) << saved;
+    struct stat after;
+    ASSERT_EQ(stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << saved << ": the same file";
+    EXPECT_TRUE(fs::is_symlink(soft)) << saved;
+    EXPECT_EQ(ReadFile(target.string()), expected) << saved;
+    EXPECT_EQ(ReadFile(hard.string()), expected) << saved;
+  }
+  texture->Release();
+  fs::remove_all(folder);
+}
+
 // Only a regular file is saved over: a pipe of the texture's name is left as
 // it is and the save fails at once instead of waiting for a reader.
 TEST(Direct3D, SavingOverAPipeFailsWithoutWaiting) {
