@@ -1,6 +1,7 @@
 #!/bin/sh
 # Set-up, build and run on a fresh Debian machine (as root):
-#   scripts/dev.sh demo   install what is missing, build, run the example job
+#   scripts/dev.sh demo   install what is missing, build what the example job
+#                         runs, run it
 #   scripts/dev.sh test   install what is missing, build with the sanitizers and for
 #                         Windows, run every test, then every fuzz program for 30 s
 #                         (two at a time)
@@ -12,7 +13,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-PACKAGES="g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libffi-dev libxerces-c-dev clang libclang-rt-14-dev"
+# What configuring the build needs; the tests' fuzz programs also need clang.
+BUILD_PACKAGES="g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libffi-dev libxerces-c-dev"
+PACKAGES="$BUILD_PACKAGES clang libclang-rt-14-dev"
 # The Windows build: the i686 cross toolchain (win32 thread model), windres,
 # and dpkg-dev for unpacking Xerces-C's source package; for the test program
 # run under Wine, the x86_64 toolchain and wine64.
@@ -55,9 +58,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 case "${1:-}" in
   demo)
-    install_missing $PACKAGES
+    install_missing $BUILD_PACKAGES
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j"$jobs"
+    # Only what the example job runs: the host (with the runtime's libraries
+    # it holds) and the two plug-ins; `cmake --build build` builds the rest.
+    cmake --build build -j"$jobs" --target orvek-host hastrel tessary
     sh scripts/demo.sh build
     ;;
   test)
