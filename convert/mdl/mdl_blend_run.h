@@ -4,10 +4,6 @@
 
 #include "mdl_bone_math.h"
 
-// out[j] = BlendAt(blend, t[j]) for j < count, bit for bit. Where the
-// processor has 256-bit vectors four samples are blended at once, else two.
+// out[j] = BlendAt(blend, t[j]) for j < count, bit for bit, two samples at
+// a time (BlendPairAt).
 void BlendRun(const MdlBlend& blend, const float* t, int count, MdlQuaternion* out);
-
-// How many samples BlendRun blends at once on this processor: 4 or 2 (1
-// where the build has no vector pairs).
-int MdlBlendRunWidth();

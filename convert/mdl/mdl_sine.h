@@ -30,7 +30,6 @@ typedef double Pair __attribute__((vector_size(16)));
 // agree wherever both apply.
 using orvek_math::CosineNearZero;
 using orvek_math::SineNearZero;
-using orvek_math::SineNearZeroOf;
 
 }  // namespace mdl_sine
 

@@ -191,12 +191,10 @@ std::pair<MdlQuaternion, MdlQuaternion> TurnsApart(std::mt19937_64& random,
   return {EulerToQuaternion(first), EulerToQuaternion(second)};
 }
 
-// A run of samples blended at once (four or two at a time, whichever this
-// processor has) is each sample's single blend, bit for bit, for runs of
-// every length, short and long arcs (a long arc stops the four-wide path
-// part way) and the nearly equal and opposite ends.
+// A run of samples blended two at a time is each sample's single blend, bit
+// for bit, for runs of every length (odd ones end in a single blend), short
+// and long arcs and the nearly equal and opposite ends.
 TEST(MdlBoneMath, RunBlendsAreTheSingleBlendsBitForBit) {
-  SCOPED_TRACE(testing::Message() << "blended " << MdlBlendRunWidth() << " at a time");
   std::mt19937_64 random(17);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   std::uniform_real_distribution<float> turn(-kPi, kPi);
