@@ -6,6 +6,7 @@
 #include <convert/converter_frame.h>
 #include <convert/kvx_format.h>
 
+#include "md3_part_frames.h"
 #include "md3_part_names.h"
 #include "md3_part_reader.h"
 #include "md3_part_release.h"
@@ -15,6 +16,7 @@ Md3Part g_lower = {};
 Md3Part g_upper = {};
 Md3Part g_head = {};
 std::vector<KvxFrame*> g_surfaceFrames;
+char g_fallbackShaderName[256] = {};
 
 // The chain hangs every surface one stream below the one before, and the
 // last surface's vertex-frame meshes lie three streams below its own frame:
@@ -58,8 +60,10 @@ bool LoadParts(const char* path) {
   // A folder without any part is no model.
   if (!anyRead) return false;
 
+  const Md3PartFrameState frames{g_surfaceFrames, names.modelFolder, g_fallbackShaderName,
+                                  sizeof g_fallbackShaderName};
   for (Md3Part* part : parts) {
-    if (!BuildPartFrames(*part)) return false;
+    if (!BuildPartFrames(*part, frames)) return false;
   }
   KvxObject* object = new KvxObject;
   SetCurrentObject(object);
@@ -74,6 +78,10 @@ Md3Part& LowerPart() { return g_lower; }
 Md3Part& UpperPart() { return g_upper; }
 Md3Part& HeadPart() { return g_head; }
 std::vector<KvxFrame*>& SurfaceFrameList() { return g_surfaceFrames; }
+const char* FallbackShaderName() { return g_fallbackShaderName; }
+void SetFallbackShaderName(const char* name) {
+  std::snprintf(g_fallbackShaderName, sizeof g_fallbackShaderName, "%s", name);
+}
 
 bool LoadPlayerModel(const char* path) {
   char fallback[256];

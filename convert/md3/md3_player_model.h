@@ -35,11 +35,6 @@ bool LoadPlayerModel(const char* path);
 // list, no current object.
 bool FreePlayerModel();
 
-// One surface frame per surface of the part, appended to SurfaceFrameList.
-// False when a surface mesh cannot be built or its texture name does not fit.
-bool BuildPartFrames(const Md3Part& part);
 // Among surface frames whose names share their first two characters, only
 // the last keeps its tag matrices.
 bool ResetPrefixGroupMatrices();
-// The tag that places frame j of a part: the first tag of that frame, or null.
-const Md3Tag* PartTagForFrame(const Md3Part& part, uint32_t frame);
