@@ -9,8 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include <host/converter_interface.h>
-#include <runtime/core_block.h>
+#include <runtime/loaded_converter.h>
 #include <threeds_to_x.h>
 #include <windows.h>
 
@@ -55,24 +54,8 @@ bool WriteWhole(const fs::path& path, const std::vector<char>& bytes) {
 // As the 3DS converter runs the X converter: loaded, given the core data,
 // converted, the block copied, given back, unloaded.
 bool RunChained(const std::string& converter, const fs::path& model) {
-  HMODULE library = LoadLibraryA(converter.c_str());
-  if (!library) return false;
-  auto pass = reinterpret_cast<PassCoreDataFn>(GetProcAddress(library, kPassCoreDataExport));
-  auto convert = reinterpret_cast<ConvertFn>(GetProcAddress(library, kConvertExport));
-  auto free = reinterpret_cast<FreeFn>(GetProcAddress(library, kFreeExport));
-  bool converted = false;
-  if (convert && free) {
-    if (pass) pass(runtime::CoreBlock());
-    unsigned char* block = nullptr;
-    uint32_t size = 0;
-    converted = convert(model.c_str(), &block, &size);
-    if (converted) {
-      std::vector<unsigned char> copy(block, block + size);
-      free(block);
-    }
-  }
-  FreeLibrary(library);
-  return converted;
+  const runtime::LoadedConverter library(converter);
+  return !library.Block(model.string()).empty();
 }
 
 }  // namespace

@@ -1,29 +1,23 @@
 // A converter library held loaded as the runtime holds it, with Convert and
-// Free called once per model.
+// Free called once per model, and the heap Convert leaves held until Free.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include <host/converter_interface.h>
-#include <windows.h>
+#include <runtime/loaded_converter.h>
 
 class ConverterSession {
  public:
-  explicit ConverterSession(const char* library);
-  ~ConverterSession();
-  ConverterSession(const ConverterSession&) = delete;
-  ConverterSession& operator=(const ConverterSession&) = delete;
+  explicit ConverterSession(const char* library) : library_(library) {}
 
-  bool Loaded() const { return convert_ && free_; }
+  bool Loaded() const { return library_.Converts(); }
   // One Convert and its Free; the block's size in *size and in *held the
   // heap that Convert left in use until Free (the block and the reader's
   // state). False when Convert returned false.
   bool ConvertOnce(const std::string& model, uint32_t* size = nullptr, size_t* held = nullptr);
 
  private:
-  HMODULE library_ = nullptr;
-  ConvertFn convert_ = nullptr;
-  FreeFn free_ = nullptr;
+  runtime::LoadedConverter library_;
 };

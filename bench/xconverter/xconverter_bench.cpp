@@ -25,7 +25,7 @@
 #include <runtime/core_block.h>
 #include <runtime/held_libraries.h>
 
-#include "held_converter.h"
+#include <runtime/loaded_converter.h>
 #include "x_text_samples.h"
 
 namespace fs = std::filesystem;
@@ -100,15 +100,15 @@ int main(int argc, char** argv) {
 
   // This build first, by name from the program's folder; the baseline by
   // its path is then a module of its own.
-  HeldConverter current("tazox.dll");
-  std::unique_ptr<HeldConverter> baseline;
-  if (!current.Loaded()) {
+  runtime::LoadedConverter current("tazox.dll");
+  std::unique_ptr<runtime::LoadedConverter> baseline;
+  if (!current.Converts()) {
     std::fprintf(stderr, "tazox.dll not loaded\n");
     return 1;
   }
   if (!baselinePath.empty()) {
-    baseline = std::make_unique<HeldConverter>(fs::absolute(baselinePath).string());
-    if (!baseline->Loaded()) {
+    baseline = std::make_unique<runtime::LoadedConverter>(fs::absolute(baselinePath).string());
+    if (!baseline->Converts()) {
       std::fprintf(stderr, "%s not loaded\n", baselinePath.c_str());
       return 1;
     }
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   runtime::SetDataFolderPath(folder.string().c_str());
   std::string heldError;
   if (!runtime::HoldRuntimeLibraries(&heldError)) std::fprintf(stderr, "%s\n", heldError.c_str());
-  HeldConverter calbrin("Calbrin.dll");
+  runtime::LoadedConverter calbrin("Calbrin.dll");
   std::vector<Case> cases;
   for (const XTextSample& sample : WriteXTextSamples(ORVEK_TESTDATA_DIR "/3ds", folder)) {
     Case c{sample, fs::file_size(sample.path)};
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
 
   for (const Case& c : cases) {
     const std::string path = c.sample.path.string();
-    auto add = [&](const char* which, const HeldConverter* session) {
+    auto add = [&](const char* which, const runtime::LoadedConverter* session) {
       benchmark::RegisterBenchmark((c.sample.name + "/" + which).c_str(),
                                    [session, path, c](benchmark::State& state) {
                                      for (auto _ : state) {
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     };
     if (baseline) add("baseline", baseline.get());
     add("current", &current);
-    if (!c.sample.scene.empty() && calbrin.Loaded()) {
+    if (!c.sample.scene.empty() && calbrin.Converts()) {
       const std::string scene = c.sample.scene.string();
       benchmark::RegisterBenchmark((c.sample.name + "/calbrin").c_str(),
                                    [&calbrin, scene](benchmark::State& state) {

@@ -4,9 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include <host/converter_interface.h>
-#include <runtime/core_block.h>
-#include <windows.h>
+#include <runtime/loaded_converter.h>
 
 namespace runtime {
 
@@ -21,32 +19,18 @@ ConversionResult ConvertWithLibrary(const std::string& converter, const std::str
 
 ConversionResult ConvertWithLibrary(const std::string& converter, const std::string& model, const BlockTaker& take) {
   ConversionResult result;
-  HMODULE library = LoadLibraryA(converter.c_str());
-  if (!library) {
+  const LoadedConverter library(converter);
+  if (!library.Loaded()) {
     result.error = "cannot load converter '" + converter + "'";
     return result;
   }
-  auto passCoreData = reinterpret_cast<PassCoreDataFn>(GetProcAddress(library, kPassCoreDataExport));
-  auto convert = reinterpret_cast<ConvertFn>(GetProcAddress(library, kConvertExport));
-  auto free = reinterpret_cast<FreeFn>(GetProcAddress(library, kFreeExport));
-  if (!convert || !free) {
+  if (!library.Converts()) {
     result.error = "'" + converter + "' exports no Convert and Free";
-    FreeLibrary(library);
     return result;
   }
   result.loaded = true;
-  if (passCoreData) passCoreData(CoreBlock());
-  unsigned char* block = nullptr;
-  uint32_t size = 0;
-  result.converted = convert(model.c_str(), &block, &size);
-  if (result.converted) {
-    take(block, size);
-    free(block);
-  } else {
-    // A false Convert has cleaned up after itself already.
-    result.error = "the converter could not convert '" + model + "'";
-  }
-  FreeLibrary(library);
+  result.converted = library.ConvertOnce(model, take);
+  if (!result.converted) result.error = "the converter could not convert '" + model + "'";
   return result;
 }
 
