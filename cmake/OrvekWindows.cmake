@@ -11,9 +11,6 @@ set(ORVEK_BUILD_TESTS OFF)
 # then offer no call that it lacks. min/max stay the standard library's.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX WIN32_LEAN_AND_MEAN)
 
-include(${ORVEK_SOURCE_DIR}/cmake/i686-codegen.cmake)
-add_compile_options(${ORVEK_I686_CODEGEN_FLAGS})
-
 # The table tool runs on the build machine, so it is built there on its own.
 include(ExternalProject)
 set(ORVEK_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools)

@@ -3,10 +3,14 @@
 #   scripts/dev.sh demo   install what is missing, build what the example job
 #                         runs, run it
 #   scripts/dev.sh test   install what is missing, build with the sanitizers and for
-#                         Windows, run every test, then every fuzz program for 30 s
-#                         (two at a time)
+#                         Windows, run every test, then test32's build and runs, then
+#                         every fuzz program for 30 s (two at a time)
 #   scripts/dev.sh windows  install what is missing, cross-build the 32-bit Windows DLLs
 #                         into build-windows/bin
+#   scripts/dev.sh test32 install what is missing (i386 multiarch packages, qemu), build
+#                         the whole project as 32-bit code with the DLLs' code generation
+#                         into build-i386, run every test under qemu-i386, then every
+#                         test again with the x87 unit at 24-bit precision
 #   scripts/dev.sh fuzz [SECONDS]   every fuzz program for SECONDS (default 1800), four at a
 #                         time, going on after findings; results in $ORVEK_FUZZ_RUNS
 #                         (default build-fuzz/runs)
@@ -48,6 +52,17 @@ add_source_entry() {
   apt-get update -qq
 }
 
+# The 32-bit build: the multilib compilers, qemu-i386 and the i386 forms of the
+# libraries the tests link (benchmarks are not built there).
+I386_PACKAGES="gcc-multilib g++-multilib qemu-user-static libgtest-dev:i386 libgmock-dev:i386 libffi-dev:i386 libxerces-c-dev:i386"
+
+add_i386_architecture() {
+  dpkg --print-foreign-architectures | grep -qx i386 && return
+  echo "adding the i386 architecture"
+  dpkg --add-architecture i386
+  apt-get update -qq
+}
+
 # Xerces-C's source is fetched once per build folder; only then is the entry needed.
 prepare_windows() {
   install_missing $WINDOWS_PACKAGES
@@ -68,13 +83,24 @@ case "${1:-}" in
   test)
     install_missing $PACKAGES
     prepare_windows
+    add_i386_architecture
+    install_missing $I386_PACKAGES
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DORVEK_SANITIZE=ON -DORVEK_WERROR=ON >/dev/null
     cmake --build build-test -j"$jobs"
     # The PE checks among the tests read these DLLs (and would build them).
     sh scripts/windows_build.sh build-windows
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 600
+    sh scripts/test32.sh build-i386 "$jobs"
     sh scripts/fuzz.sh 30 2 build-fuzz/brief-runs
+    ;;
+  test32)
+    install_missing $PACKAGES
+    add_i386_architecture
+    install_missing $I386_PACKAGES
+    prepare_windows
+    sh scripts/windows_build.sh build-windows
+    sh scripts/test32.sh build-i386 "$jobs"
     ;;
   fuzz)
     install_missing $PACKAGES
@@ -86,7 +112,7 @@ case "${1:-}" in
     ls build-windows/bin
     ;;
   *)
-    echo "usage: scripts/dev.sh demo|test|windows|fuzz [SECONDS]" >&2
+    echo "usage: scripts/dev.sh demo|test|test32|windows|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac
