@@ -146,14 +146,14 @@ DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR buffer, DWORD size, DW
 #define VOLUME_NAME_DOS 0x0u
 BOOL WINAPI CloseHandle(HANDLE object);
 BOOL WINAPI DeleteFileA(LPCSTR path);
-BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
-#define MOVEFILE_REPLACE_EXISTING 0x1u
-// Another name for an existing file (a hard link).
-BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing, LPSECURITY_ATTRIBUTES security);
-#define MOVEFILE_WRITE_THROUGH 0x8u
 // A rename: the file keeps its identity. Another volume is refused
 // (ERROR_NOT_SAME_DEVICE: no copy is made), so is an existing target without
 // MOVEFILE_REPLACE_EXISTING (ERROR_ALREADY_EXISTS).
+BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+#define MOVEFILE_REPLACE_EXISTING 0x1u
+#define MOVEFILE_WRITE_THROUGH 0x8u
+// Another name for an existing file (a hard link).
+BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing, LPSECURITY_ATTRIBUTES security);
 // ReplaceFileA as Windows documents it: replacement takes replaced's name and
 // permissions (the DACL), but keeps its own identity and owner, so other hard
 // links of replaced keep the old text; a symbolic link named replaced is
