@@ -5,23 +5,14 @@
 namespace orvek_math {
 
 // Taylor terms through y^17 and y^18: for |y| <= pi / 4 what is left is below
-// 1e-19 of the result. By reference and always inlined: a vector of four
-// travels in other registers between functions built for 256-bit vectors and
-// the rest, so it never crosses a call.
+// 1e-19 of the result.
 template <typename T>
-[[gnu::always_inline]] inline void SineNearZeroOf(const T& y, const T& yLow, T* sine) {
+inline T SineNearZero(T y, T yLow) {
   const T z = y * y, z2 = z * z, z4 = z2 * z2, v = z * y;
   const T r = (1.0 / 120 - z * (1.0 / 5040)) + z2 * (1.0 / 362880 - z * (1.0 / 39916800)) +
                    z4 * ((1.0 / 6227020800 - z * (1.0 / 1307674368000)) + z2 * (1.0 / 355687428096000));
   // y + y^3 (-1/6 + z r), the low part of y entering through its derivative.
-  *sine = y - ((z * (0.5 * yLow - v * r) - yLow) + v * (1.0 / 6));
-}
-
-template <typename T>
-inline T SineNearZero(T y, T yLow) {
-  T sine;
-  SineNearZeroOf(y, yLow, &sine);
-  return sine;
+  return y - ((z * (0.5 * yLow - v * r) - yLow) + v * (1.0 / 6));
 }
 
 template <typename T>
