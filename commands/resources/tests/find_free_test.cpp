@@ -85,22 +85,31 @@ TEST_F(FerriskTest, SetResourceSearchRandomTakesAnyNonZeroAsOn) {
 }
 
 TEST_F(FerriskTest, RandomSearchStartsAtTheDrawAndWrapsBelowIt) {
-  int32_t start = 0;
-  int32_t found = -1;
-  std::vector<int32_t> asked;
-  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t, SecondChecks&) {
-    Reload();
-    runtime::ResetResourceRecords();
-    MersenneTwister expected = GeneratorSeededAt(t);
-    start = RandomSearchStart(131072, expected.Next());
-    if (start <= 2) start = 2;  // the case needs 1 below the start; nearly never hit
-    MarkInUse(ResourceKind::Object, start, 131072);
-    MarkInUse(ResourceKind::Object, 1, 1);
-    found = FindFree("OBJECT");
-    asked = NumbersAsked(RuntimeFunction::ObjectExist);
-  }));
-  if (start > 2) {
-    EXPECT_EQ(found, 2);
+  // Every number but 2 in use: from a drawn start above 2 the search asks up
+  // to the bound, then wraps to 1 and 2. Its 131072 questions can outlast a
+  // second on a busy or emulated machine, so the start is matched afterwards
+  // against the draws of the seconds the call spans (the draw comes first).
+  Reload();
+  runtime::ResetResourceRecords();
+  MarkInUse(ResourceKind::Object, 1, 1);
+  MarkInUse(ResourceKind::Object, 3, 131072);
+  uint32_t before = CalendarSeconds();
+  int32_t found = FindFree("OBJECT");
+  uint32_t after = CalendarSeconds();
+  std::vector<int32_t> asked = NumbersAsked(RuntimeFunction::ObjectExist);
+  ASSERT_FALSE(asked.empty());
+  int32_t start = asked.front();
+  bool drawnInTheCall = false;
+  for (uint32_t first = before; first <= after; ++first) {
+    for (uint32_t second = first; second <= after && second <= first + 1; ++second) {
+      MersenneTwister generator;
+      generator.Seed(FirstUseSeed(first, second));
+      drawnInTheCall = drawnInTheCall || RandomSearchStart(131072, generator.Next()) == start;
+    }
+  }
+  EXPECT_TRUE(drawnInTheCall) << "start " << start << " is no draw of seconds " << before << " to " << after;
+  EXPECT_EQ(found, 2);
+  if (start > 2) {  // 2 in 131072 draws start lower
     EXPECT_EQ(asked, Concat(Range(start, 131072), {1, 2}));
   }
 }
