@@ -149,6 +149,7 @@ TEST_F(PlayerModelTest, HoldsAsManySurfacesAsTheWriterNests) {
     if (extra == 0) {
       unsigned char* block = nullptr;
       uint32_t size = 0;
+      Free(nullptr);  // Convert binds the device itself; SetUp's binding would stay loaded
       ASSERT_TRUE(Convert(folder.ModelPath().c_str(), &block, &size));
       EXPECT_GT(size, 0u);
       Free(block);
