@@ -3,6 +3,8 @@
 // same reductions by quarter turns), so that the results the tested 64-bit
 // build gave stay as they were while every build now computes them itself.
 // Within 0.56 units in the last place; not always the nearest float.
+// The polynomials and the 2/pi table are those of Arm's optimized-routines
+// single-precision sine and cosine (MIT licence), which that library took in.
 #pragma once
 
 #include <bit>
