@@ -1,16 +1,5 @@
 # Cross build of the Windows test program for 64-bit Windows (run under
-# wine64: 32-bit programs cannot run on these machines), win32 thread model.
-set(CMAKE_SYSTEM_NAME Windows)
+# wine64: 32-bit programs cannot run on these machines).
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(ORVEK_MINGW_PREFIX x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${ORVEK_MINGW_PREFIX}-gcc-win32)
-set(CMAKE_CXX_COMPILER ${ORVEK_MINGW_PREFIX}-g++-win32)
-set(CMAKE_AR /usr/bin/${ORVEK_MINGW_PREFIX}-ar CACHE FILEPATH "")
-set(CMAKE_RANLIB /usr/bin/${ORVEK_MINGW_PREFIX}-ranlib CACHE FILEPATH "")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${ORVEK_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
