@@ -25,9 +25,9 @@ bool ReadWholeFile(const char* path) {
   const DWORD size = GetFileSize(file, &high);
   // Offsets in the file are signed 32-bit: a larger file cannot be a model.
   if (size != INVALID_FILE_SIZE && high == 0 && size <= static_cast<DWORD>(mdl::kMaxFileBytes)) {
-    state.file.reset(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
+    uint8_t* buffer = HoldMdlFileBuffer(size);
     DWORD done = 0;
-    read = state.file && ReadFile(file, state.file.get(), size, &done, nullptr) && done == size;
+    read = buffer && ReadFile(file, buffer, size, &done, nullptr) && done == size;
     state.fileSize = read ? size : 0;
   }
   CloseHandle(file);
@@ -65,12 +65,13 @@ bool FreeMdl() {
   // goes first.
   delete CurrentObject();
   SetCurrentObject(nullptr);
-  state.strips = std::vector<MdlStrip>();
+  state.strips = KeptVector<MdlStrip>();
   state.stripCount = 0;
-  state.frameMatrixPointers = std::vector<D3DMATRIX*>();
+  state.stripVertices = KeptVector<MdlStripVertex>();
+  state.frameMatrixPointers = KeptVector<D3DMATRIX*>();
   state.file.reset();
   state.fileSize = 0;
-  state.boneIndexList = std::vector<uint32_t>();
+  state.boneIndexList = KeptVector<uint32_t>();
   ReleaseMeshBones();
   return true;
 }

@@ -107,7 +107,7 @@ bool BuildStripMesh(KvxFrame* frame, int stripNumber) {
 
   // A strip vertex is laid out as the strip FVF lays out a vertex, its
   // normal still 0.
-  if (n > 0) std::memcpy(mesh->vertices, strip.vertices.data(), static_cast<size_t>(n) * sizeof(MdlStripVertex));
+  if (n > 0) std::memcpy(mesh->vertices, MdlStripVertices(strip), static_cast<size_t>(n) * sizeof(MdlStripVertex));
 
   // The normals are computed on a triangle list; the strip comes back after.
   if (!ComputeStripNormals(mesh)) {

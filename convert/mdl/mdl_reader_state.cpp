@@ -9,3 +9,12 @@ MdlBytes MdlFile() {
   MdlReaderState& state = MdlState();
   return MdlBytes{state.file.get(), state.file ? state.fileSize : 0};
 }
+
+uint8_t* HoldMdlFileBuffer(size_t bytes) {
+  MdlReaderState& state = MdlState();
+  state.fileSize = 0;
+  state.file.reset(static_cast<uint8_t*>(TakeKeptMemory(bytes > 0 ? bytes : 1, std::nothrow)));
+  return state.file.get();
+}
+
+MdlStripVertex* MdlStripVertices(const MdlStrip& strip) { return MdlState().stripVertices.data() + strip.firstVertex; }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <convert/kept_memory.h>
 #include <d3d9.h>
 
 #include "mdl_bytes.h"
@@ -19,25 +20,36 @@ static_assert(sizeof(MdlStripVertex) == 32);
 
 // One triangle strip or fan as read from the model.
 struct MdlStrip {
-  std::vector<MdlStripVertex> vertices;
-  int32_t primitiveType = 0;  // 5 strip, 6 fan, 0 not yet filled
+  uint32_t firstVertex = 0;  // its vertices in the reader state's stripVertices
+  int32_t primitiveType = 0;  // 5 strip, 6 fan
   int32_t vertexCount = 0;
-  char textureName[256] = {};
+  // Up to its terminating zero; the bytes after are left as they were, as
+  // clearing them for every strip cost more than reading it.
+  char textureName[256];
+  MdlStrip() {}
 };
 
+// The arrays are made to the model's sizes from kept memory: a converter
+// held loaded reads the same model again and again.
 struct MdlReaderState {
   // The model file's bytes, held until the conversion is freed.
-  std::unique_ptr<uint8_t[]> file;
+  std::unique_ptr<uint8_t[], KeptMemoryDeleter> file;
   size_t fileSize = 0;  // 0 when no file is held
-  std::vector<MdlStrip> strips;  // a record per strip read, at most kMaxStrips
+  KeptVector<MdlStrip> strips;  // a record per strip read, at most kMaxStrips
   int stripCount = 0;
-  // Its entries are lent to the animation as its vertexBoneIndices.
-  std::vector<uint32_t> boneIndexList;
+  KeptVector<MdlStripVertex> stripVertices;  // every strip's, one after another
+  // A bone number per strip vertex, copied to the animation.
+  KeptVector<uint32_t> boneIndexList;
   // Lent to the animation as its frameMatrices: one pointer per sampled
   // frame, each to that frame's row of the fixed sample store.
-  std::vector<D3DMATRIX*> frameMatrixPointers;
+  KeptVector<D3DMATRIX*> frameMatrixPointers;
 };
 
 MdlReaderState& MdlState();
+// Room for a file of that many bytes (at least one), its size not yet set;
+// null when there is none.
+uint8_t* HoldMdlFileBuffer(size_t bytes);
+// A strip's vertices.
+MdlStripVertex* MdlStripVertices(const MdlStrip& strip);
 // The file buffer as a bounded view (empty when no file is held).
 MdlBytes MdlFile();

@@ -32,35 +32,58 @@ StripTexture FindStripTexture(const MdlBytes& file, int32_t skinReference) {
   return texture;
 }
 
+// The strips and vertices the meshes' command lists hold, for arrays made to
+// size once; false past the strip and strip-length limits, which bound what
+// is reserved (the layout check has refused such a file already).
+bool CountStrips(const MdlBytes& file, const MdlModelView& model, size_t* strips, size_t* vertices) {
+  *strips = 0;
+  *vertices = 0;
+  for (int32_t m = 0; m < model.meshCount; ++m) {
+    MdlMeshView mesh;
+    if (!ReadMdlMesh(file, model, m, &mesh)) return false;
+    bool counted = WalkMdlCommands(file, mesh.commands, [&](const MdlCommand& command) {
+      if (*strips >= size_t{mdl::kMaxStrips} || command.vertexCount > mdl::kMaxStripVertices) return false;
+      ++*strips;
+      *vertices += static_cast<size_t>(command.vertexCount);
+      return true;
+    });
+    if (!counted) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadMdlStripsAndFans() {
   MdlReaderState& state = MdlState();
   const MdlBytes file = MdlFile();
   state.stripCount = 0;
+  state.strips.clear();
+  state.stripVertices.clear();
   state.boneIndexList.clear();
 
   MdlModelView model;
   if (!LocateMdlModel(file, &model)) return false;
+  size_t stripTotal = 0, vertexTotal = 0;
+  if (!CountStrips(file, model, &stripTotal, &vertexTotal)) return false;
+  state.strips.reserve(stripTotal);
+  state.stripVertices.reserve(vertexTotal);
+  state.boneIndexList.reserve(vertexTotal);
   for (int32_t m = 0; m < model.meshCount; ++m) {
     MdlMeshView mesh;
     if (!ReadMdlMesh(file, model, m, &mesh)) return false;
     const StripTexture texture = FindStripTexture(file, mesh.skinReference);
     bool read = WalkMdlCommands(file, mesh.commands, [&](const MdlCommand& command) {
       if (state.stripCount >= mdl::kMaxStrips) return false;
-      // A record is made when a strip fills it: a model of few strips neither
-      // clears nor holds room for all 800. Records an earlier model left are
-      // filled again, their vertex lists keeping their room.
-      if (state.stripCount >= static_cast<int>(state.strips.size())) state.strips.emplace_back();
-      MdlStrip& strip = state.strips[state.stripCount];
+      MdlStrip& strip = state.strips.emplace_back();
+      strip.firstVertex = static_cast<uint32_t>(state.stripVertices.size());
       strip.primitiveType = command.fan ? mdl::kTriangleFan : mdl::kTriangleStrip;
       strip.vertexCount = command.vertexCount;
-      strip.vertices.assign(command.vertexCount, MdlStripVertex{});
       std::memcpy(strip.textureName, texture.name, texture.nameLength);
       strip.textureName[texture.nameLength] = '\0';
       for (int32_t i = 0; i < command.vertexCount; ++i) {
         MdlCommandVertex record = ReadMdlCommandVertex(file, command, i);
-        MdlStripVertex& vertex = strip.vertices[i];
+        MdlStripVertex& vertex = state.stripVertices.emplace_back();
         int64_t position = model.vertices + int64_t{record.vertex} * mdl::kVertexPositionSize;
         uint8_t bone;
         if (record.vertex < 0 || !file.Read(position, &vertex.x) || !file.Read(position + 4, &vertex.y) ||

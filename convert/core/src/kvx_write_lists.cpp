@@ -1,13 +1,61 @@
 // The bone, texture-slot and multi-material lists of the KVX writer: each
 // record closed by its end block, the list by one more.
+#include <cstring>
+
 #include <convert/kvx_format.h>
 #include <convert/kvx_writer.h>
 
 #include "kvx_write_support.h"
 
+namespace {
+
+// A bone record without influences: its name block, its count of 0, its
+// offset matrix and its end block.
+constexpr uint32_t kPlainBoneFixedBytes = 8 + 4 + 12 + 8 + 64 + 8;
+
+// Each field stored on its own: fields put together on the stack first and
+// copied as one were read back wider than they were stored, a stall per
+// record.
+inline unsigned char* PutDword(unsigned char* at, uint32_t value) {
+  std::memcpy(at, &value, 4);
+  return at + 4;
+}
+
+// Such a record has a fixed shape around its name, so it is put together in
+// one go: an MDL model's every strip carries all its bones, thousands of
+// records a model.
+void PutPlainBone(const KvxBone& bone, uint32_t nameLength, unsigned char* at) {
+  at = PutDword(at, kvx::kBoneName);
+  at = PutDword(at, 4 + nameLength);
+  at = PutDword(at, nameLength);
+  std::memcpy(at, bone.name, nameLength);
+  at += nameLength;
+  at = PutDword(at, kvx::kBoneInfluenceCount);
+  at = PutDword(at, 4);
+  at = PutDword(at, 0);
+  at = PutDword(at, kvx::kBoneOffsetMatrix);
+  at = PutDword(at, 64);
+  std::memcpy(at, bone.offsetMatrix.m, 64);
+  at += 64;
+  at = PutDword(at, kvx::kEnd);
+  PutDword(at, 0);
+}
+
+}  // namespace
+
 bool WriteBones(const KvxBone* bones, uint32_t count, KvxCursor cursor, uint32_t& counter) {
   for (uint32_t i = 0; bones && i < count; ++i) {
     const KvxBone& bone = bones[i];
+    if (bone.influenceCount == 0) {
+      const uint32_t nameLength = static_cast<uint32_t>(strnlen(bone.name, kKvxNameBytes - 1));
+      const uint32_t bytes = kPlainBoneFixedBytes + nameLength;
+      if (!AddToCounter(counter, bytes)) return false;
+      if (cursor) {
+        PutPlainBone(bone, nameLength, *cursor);
+        *cursor += bytes;
+      }
+      continue;
+    }
     if (!WriteNameBlock(kvx::kBoneName, bone.name, cursor, counter) ||
         !WriteFixedDword(kvx::kBoneInfluenceCount, bone.influenceCount, cursor, counter))
       return false;

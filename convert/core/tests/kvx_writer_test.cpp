@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <convert/kvx_format.h>
@@ -213,6 +214,38 @@ TEST(KvxWriter, BoneWithoutInfluencesHasNeither303Nor304) {
   EXPECT_EQ(Codes(second), (std::vector<uint32_t>{301, 302, 303, 304, 305, 0}));
   // The list's own end block closes it.
   EXPECT_EQ(secondAt + second.back().offset + 8 + 8, w.bytes.size());
+}
+
+TEST(KvxWriter, BonesWithoutInfluencesAreNameCountMatrixAndEnd) {
+  // A name of 255 characters and one that fills the field without its zero
+  // both stop at 255.
+  const std::string longest(255, 'n');
+  const struct {
+    std::string name;
+    bool fillField;
+    size_t written;
+  } cases[] = {{"", false, 0}, {"hip", false, 3}, {longest, false, 255}, {"", true, 255}};
+  for (const auto& c : cases) {
+    KvxBone bone;
+    if (c.fillField) std::memset(bone.name, 'f', sizeof bone.name);
+    else std::memcpy(bone.name, c.name.c_str(), c.name.size() + 1);
+    for (int i = 0; i < 16; ++i) bone.offsetMatrix.m[i / 4][i % 4] = 0.5f * static_cast<float>(i + 1);
+    Written w = WriteBoth([&](KvxCursor cur, uint32_t& n) { return WriteBones(&bone, 1, cur, n); });
+    std::vector<unsigned char> expected;
+    auto dword = [&](uint32_t v) {
+      unsigned char b[4];
+      std::memcpy(b, &v, 4);
+      expected.insert(expected.end(), b, b + 4);
+    };
+    const uint32_t length = static_cast<uint32_t>(c.written);
+    dword(301), dword(4 + length), dword(length);
+    expected.insert(expected.end(), bone.name, bone.name + length);
+    dword(302), dword(4), dword(0), dword(305), dword(64);
+    const auto* matrix = reinterpret_cast<const unsigned char*>(bone.offsetMatrix.m);
+    expected.insert(expected.end(), matrix, matrix + 64);
+    for (int end = 0; end < 2; ++end) dword(0), dword(0);  // the record's end, the list's
+    EXPECT_EQ(w.bytes, expected) << c.written;
+  }
 }
 
 TEST(KvxWriter, NullListsAreTheirEndBlockAlone) {

@@ -149,10 +149,8 @@ TEST(MdlLayoutCheck, DamagedBytesAreRefusedOrReadWithinTheFile) {
       if (!Accepted(bytes)) continue;
       ++accepted;
       MdlReaderState& state = MdlState();
-      state.file = std::make_unique<uint8_t[]>(bytes.size());
-      std::copy(bytes.begin(), bytes.end(), state.file.get());
+      std::copy(bytes.begin(), bytes.end(), HoldMdlFileBuffer(bytes.size()));
       state.fileSize = bytes.size();
-      state.strips.assign(mdl::kMaxStrips, MdlStrip{});
       ASSERT_TRUE(ReadMdlStripsAndFans()) << at;
       SampleMdlSequence(MdlFile());
     }

@@ -34,10 +34,8 @@ std::vector<fs::path> RealModels() {
 bool CheckAndRead(const std::vector<uint8_t>& bytes) {
   if (!CheckMdlLayout(MdlBytes{bytes.data(), bytes.size()})) return false;
   MdlReaderState& state = MdlState();
-  state.file = std::make_unique<uint8_t[]>(bytes.size() + 1);
-  std::copy(bytes.begin(), bytes.end(), state.file.get());
+  std::copy(bytes.begin(), bytes.end(), HoldMdlFileBuffer(bytes.size()));
   state.fileSize = bytes.size();
-  state.strips.assign(mdl::kMaxStrips, MdlStrip{});
   EXPECT_TRUE(ReadMdlStripsAndFans()) << "an accepted model reads its strips";
   SampleMdlSequence(MdlFile());
   return true;

@@ -18,10 +18,8 @@ class MdlStrips : public testing::Test {
 
   bool Read(const std::vector<uint8_t>& bytes) {
     MdlReaderState& state = MdlState();
-    state.file = std::make_unique<uint8_t[]>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), state.file.get());
+    std::copy(bytes.begin(), bytes.end(), HoldMdlFileBuffer(bytes.size()));
     state.fileSize = bytes.size();
-    state.strips.assign(mdl::kMaxStrips, MdlStrip{});
     return ReadMdlStripsAndFans();
   }
 };
@@ -34,12 +32,12 @@ TEST_F(MdlStrips, StripsAndFansFollowTheirCommands) {
   EXPECT_EQ(4, state.strips[0].vertexCount);
   EXPECT_EQ(mdl::kTriangleFan, state.strips[1].primitiveType);
   EXPECT_EQ(5, state.strips[1].vertexCount);
-  EXPECT_EQ(0, state.strips[2].primitiveType) << "records past the count stay unfilled";
+  EXPECT_EQ(2u, state.strips.size());
   EXPECT_STREQ("skin.bmp", state.strips[0].textureName);
   EXPECT_STREQ("skin.bmp", state.strips[1].textureName);
 
   // Positions as stored, no normal yet; fan vertex 2 is model vertex 4.
-  const MdlStripVertex& v = state.strips[1].vertices[2];
+  const MdlStripVertex& v = MdlStripVertices(state.strips[1])[2];
   EXPECT_EQ(4.0f, v.x);
   EXPECT_EQ(0.0f, v.y);
   EXPECT_EQ(2.0f, v.z);
@@ -55,7 +53,7 @@ TEST_F(MdlStrips, TexturePositionsDivideByTheTextureSize) {
   model.textures[0].pixels.assign(64 * 16, 0);
   model.meshes = {Mesh().Strip({{0, 32, 4}, {1, 64, 16}, {2, 0, 0}}).End()};
   ASSERT_TRUE(Read(model.Build()));
-  const auto& vertices = MdlState().strips[0].vertices;
+  const MdlStripVertex* vertices = MdlStripVertices(MdlState().strips[0]);
   EXPECT_EQ(0.5f, vertices[0].u);
   EXPECT_EQ(0.25f, vertices[0].v);
   EXPECT_EQ(1.0f, vertices[1].u);
@@ -68,14 +66,15 @@ TEST_F(MdlStrips, BoneNumbersFollowTheVerticesInReadingOrder) {
   const MdlReaderState& state = MdlState();
   // Strip 0, 1, 2, 3 then fan 0, 1, 4, 5, 2 over the bones 0 1 0 1 1 0.
   const std::vector<uint32_t> expected = {0, 1, 0, 1, 0, 1, 1, 0, 0};
-  EXPECT_EQ(expected, state.boneIndexList);
+  EXPECT_EQ(expected, std::vector<uint32_t>(state.boneIndexList.begin(), state.boneIndexList.end()));
 
   // A second model replaces the list rather than adding to it.
   Model other = SimpleModel(3);
   other.vertexBones = {2, 2, 2};
   other.meshes = {Mesh().Strip({{0}, {1}, {2}}).End()};
   ASSERT_TRUE(Read(other.Build()));
-  EXPECT_EQ((std::vector<uint32_t>{2, 2, 2}), MdlState().boneIndexList);
+  const auto& bones = MdlState().boneIndexList;
+  EXPECT_EQ((std::vector<uint32_t>{2, 2, 2}), std::vector<uint32_t>(bones.begin(), bones.end()));
 }
 
 TEST_F(MdlStrips, ZeroCountsEndAMesh) {
@@ -96,7 +95,7 @@ TEST_F(MdlStrips, SkinsThatNameNoTextureGiveAnEmptyName) {
     model.skins = {texture};
     ASSERT_TRUE(Read(model.Build()));
     EXPECT_STREQ("", MdlState().strips[0].textureName) << texture;
-    EXPECT_EQ(0.0f, MdlState().strips[0].vertices[1].u) << "no texture size to divide by";
+    EXPECT_EQ(0.0f, MdlStripVertices(MdlState().strips[0])[1].u) << "no texture size to divide by";
   }
 }
 
@@ -114,7 +113,25 @@ TEST_F(MdlStrips, MoreStripsThanTheTableAreRefused) {
   for (int i = 0; i < mdl::kMaxStrips + 1; ++i) mesh.Strip({{0}, {1}, {2}});
   model.meshes = {mesh.End()};
   EXPECT_FALSE(Read(model.Build()));
-  EXPECT_EQ(mdl::kMaxStrips, MdlState().stripCount);
+  EXPECT_EQ(0, MdlState().stripCount) << "refused before any strip is read";
+}
+
+TEST_F(MdlStrips, AModelReadAgainAfterItsFreeGetsTheArraysItGaveBack) {
+  const std::vector<uint8_t> bytes = GoodModel().Build();
+  ASSERT_TRUE(Read(bytes));
+  const MdlReaderState& state = MdlState();
+  const void* file = state.file.get();
+  const void* strips = state.strips.data();
+  const void* vertices = state.stripVertices.data();
+  const void* bones = state.boneIndexList.data();
+  EXPECT_EQ(state.strips.capacity(), 2u) << "made to the model's size";
+  EXPECT_EQ(state.stripVertices.capacity(), 9u);
+  MdlState() = MdlReaderState{};  // as the conversion's Free leaves it
+  ASSERT_TRUE(Read(bytes));
+  EXPECT_EQ(file, state.file.get());
+  EXPECT_EQ(strips, state.strips.data());
+  EXPECT_EQ(vertices, state.stripVertices.data());
+  EXPECT_EQ(bones, state.boneIndexList.data());
 }
 
 }  // namespace
