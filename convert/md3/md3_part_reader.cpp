@@ -14,7 +14,7 @@ namespace {
 
 // A count or offset of the file; negative ones point nowhere.
 bool ReadNonNegative(const unsigned char* at, uint32_t& value) {
-  int32_t stored = LoadInt32(at);
+  int32_t stored = LoadBytesAs<int32_t>(at);
   if (stored < 0) return false;
   value = static_cast<uint32_t>(stored);
   return true;
@@ -37,8 +37,8 @@ bool ReadSurfaceFields(const unsigned char* header, SurfaceFields& f) {
          ReadNonNegative(header + md3::kSurfaceEndOffset, f.endOffset);
 }
 
-bool ReadShaderNames(const Md3ByteRange& bytes, uint64_t start, const SurfaceFields& f, Md3Surface& surface) {
-  const unsigned char* records = bytes.Range(start + f.shadersOffset, f.shaderCount, kMd3ShaderRecordBytes);
+bool ReadShaderNames(const BoundedBytes& bytes, uint64_t start, const SurfaceFields& f, Md3Surface& surface) {
+  const unsigned char* records = bytes.Records(start + f.shadersOffset, f.shaderCount, kMd3ShaderRecordBytes);
   if (records == nullptr) return false;
   surface.shaderNames = new (std::nothrow) char[f.shaderCount][kMd3ShaderSlotBytes];
   if (surface.shaderNames == nullptr) return false;
@@ -50,11 +50,11 @@ bool ReadShaderNames(const Md3ByteRange& bytes, uint64_t start, const SurfaceFie
 
 // All the frames the surface claims must lie in the file; only the first
 // framesRead of them are read.
-bool ReadFramePositions(const Md3ByteRange& bytes, uint64_t start, const SurfaceFields& f, uint32_t framesRead,
+bool ReadFramePositions(const BoundedBytes& bytes, uint64_t start, const SurfaceFields& f, uint32_t framesRead,
                         Md3Surface& surface) {
   const uint64_t verticesPerFrame = f.vertexCount;
   const unsigned char* vertices =
-      bytes.Range(start + f.verticesOffset, uint64_t{f.frameCount} * verticesPerFrame, kMd3VertexBytes);
+      bytes.Records(start + f.verticesOffset, uint64_t{f.frameCount} * verticesPerFrame, kMd3VertexBytes);
   if (vertices == nullptr) return false;
   surface.framePositions = new (std::nothrow) float*[framesRead]();
   if (surface.framePositions == nullptr) return false;
@@ -66,22 +66,22 @@ bool ReadFramePositions(const Md3ByteRange& bytes, uint64_t start, const Surface
     const unsigned char* vertex = vertices + frame * verticesPerFrame * kMd3VertexBytes;
     for (uint64_t v = 0; v < verticesPerFrame; ++v, vertex += kMd3VertexBytes) {
       // The packed normal in the last two bytes is not used.
-      positions[v * 3 + 0] = LoadInt16(vertex + 0) * kMd3CoordinateScale;
-      positions[v * 3 + 1] = LoadInt16(vertex + 2) * kMd3CoordinateScale;
-      positions[v * 3 + 2] = LoadInt16(vertex + 4) * kMd3CoordinateScale;
+      positions[v * 3 + 0] = LoadBytesAs<int16_t>(vertex + 0) * kMd3CoordinateScale;
+      positions[v * 3 + 1] = LoadBytesAs<int16_t>(vertex + 2) * kMd3CoordinateScale;
+      positions[v * 3 + 2] = LoadBytesAs<int16_t>(vertex + 4) * kMd3CoordinateScale;
     }
   }
   return true;
 }
 
-bool ReadTriangles(const Md3ByteRange& bytes, uint64_t start, const SurfaceFields& f, Md3Surface& surface) {
-  const unsigned char* triangles = bytes.Range(start + f.trianglesOffset, f.triangleCount, kMd3TriangleBytes);
+bool ReadTriangles(const BoundedBytes& bytes, uint64_t start, const SurfaceFields& f, Md3Surface& surface) {
+  const unsigned char* triangles = bytes.Records(start + f.trianglesOffset, f.triangleCount, kMd3TriangleBytes);
   if (triangles == nullptr) return false;
   const uint64_t indexCount = uint64_t{f.triangleCount} * 3;
   surface.triangles = new (std::nothrow) int32_t[indexCount];
   if (surface.triangles == nullptr) return false;
   for (uint64_t i = 0; i < indexCount; ++i) {
-    int32_t index = LoadInt32(triangles + i * 4);
+    int32_t index = LoadBytesAs<int32_t>(triangles + i * 4);
     // An index outside the vertex table would make the mesh read past its
     // vertices.
     if (index < 0 || static_cast<uint32_t>(index) >= f.vertexCount) return false;
@@ -90,20 +90,20 @@ bool ReadTriangles(const Md3ByteRange& bytes, uint64_t start, const SurfaceField
   return true;
 }
 
-bool ReadTexCoords(const Md3ByteRange& bytes, uint64_t start, const SurfaceFields& f, Md3Surface& surface) {
-  const unsigned char* coords = bytes.Range(start + f.texCoordsOffset, f.vertexCount, kMd3TexCoordBytes);
+bool ReadTexCoords(const BoundedBytes& bytes, uint64_t start, const SurfaceFields& f, Md3Surface& surface) {
+  const unsigned char* coords = bytes.Records(start + f.texCoordsOffset, f.vertexCount, kMd3TexCoordBytes);
   if (coords == nullptr) return false;
   const uint64_t valueCount = uint64_t{f.vertexCount} * 2;
   surface.textureCoordinates = new (std::nothrow) float[valueCount];
   if (surface.textureCoordinates == nullptr) return false;
-  for (uint64_t i = 0; i < valueCount; ++i) surface.textureCoordinates[i] = LoadFloat(coords + i * 4);
+  for (uint64_t i = 0; i < valueCount; ++i) surface.textureCoordinates[i] = LoadBytesAs<float>(coords + i * 4);
   return true;
 }
 
 bool ReadSurface(Md3ReadState& state, uint32_t partFrameCount, Md3Surface& surface) {
-  const Md3ByteRange& bytes = state.bytes;
+  const BoundedBytes& bytes = state.bytes;
   const uint64_t start = state.position;
-  const unsigned char* header = bytes.Range(start, 1, kMd3SurfaceHeaderBytes);
+  const unsigned char* header = bytes.Records(start, 1, kMd3SurfaceHeaderBytes);
   if (header == nullptr) return false;
   std::memcpy(surface.header, header, kMd3SurfaceHeaderBytes);
   SurfaceFields f;
@@ -111,7 +111,7 @@ bool ReadSurface(Md3ReadState& state, uint32_t partFrameCount, Md3Surface& surfa
   // More vertices than 16-bit indices reach, or a next surface that starts
   // inside this one's header or past the file's end.
   if (f.vertexCount > kMd3MaxSurfaceVertices) return false;
-  if (f.endOffset < kMd3SurfaceHeaderBytes || bytes.Range(start + f.endOffset, 0, 1) == nullptr) return false;
+  if (f.endOffset < kMd3SurfaceHeaderBytes || bytes.Records(start + f.endOffset, 0, 1) == nullptr) return false;
   // A real surface has its part's frames. Frames past the part's have no
   // frame record and no tag, and a surface without vertices can claim any
   // number of them: only the part's frames are read.
@@ -130,7 +130,7 @@ bool ReadSurface(Md3ReadState& state, uint32_t partFrameCount, Md3Surface& surfa
 bool ChargeMd3Surfaces(Md3ReadState& state, uint32_t partFrameCount, uint32_t count) {
   uint64_t position = state.position;
   for (uint32_t s = 0; s < count; ++s) {
-    const unsigned char* header = state.bytes.Range(position, 1, kMd3SurfaceHeaderBytes);
+    const unsigned char* header = state.bytes.Records(position, 1, kMd3SurfaceHeaderBytes);
     SurfaceFields f;
     if (header == nullptr || !ReadSurfaceFields(header, f) || f.endOffset < kMd3SurfaceHeaderBytes) return false;
     const uint32_t framesRead = f.frameCount < partFrameCount ? f.frameCount : partFrameCount;
@@ -144,16 +144,16 @@ bool ChargeMd3Surfaces(Md3ReadState& state, uint32_t partFrameCount, uint32_t co
 
 Md3ReadResult ReadMd3Header(Md3ReadState& state, Md3Part& part) {
   int32_t ident = 0, version = 0;
-  if (!state.bytes.ReadInt32(md3::kIdentOffset, ident) || !state.bytes.ReadInt32(md3::kVersionOffset, version) ||
+  if (!state.bytes.Read(md3::kIdentOffset, &ident) || !state.bytes.Read(md3::kVersionOffset, &version) ||
       static_cast<uint32_t>(ident) != kMd3Ident || version != kMd3Version) {
     return Md3ReadResult::kNotRead;
   }
-  const unsigned char* header = state.bytes.Range(0, 1, kMd3HeaderBytes);
+  const unsigned char* header = state.bytes.Records(0, 1, kMd3HeaderBytes);
   uint32_t frameCount, tagCount, surfaceCount;
   if (header == nullptr || !ReadNonNegative(header + md3::kFrameCountOffset, frameCount) ||
       !ReadNonNegative(header + md3::kTagCountOffset, tagCount) ||
       !ReadNonNegative(header + md3::kSurfaceCountOffset, surfaceCount) ||
-      state.bytes.Range(kMd3HeaderBytes, frameCount, kMd3FrameRecordBytes) == nullptr) {
+      state.bytes.Records(kMd3HeaderBytes, frameCount, kMd3FrameRecordBytes) == nullptr) {
     return Md3ReadResult::kRefused;
   }
   EmptyMd3Part(part);
@@ -164,7 +164,7 @@ Md3ReadResult ReadMd3Header(Md3ReadState& state, Md3Part& part) {
 
 bool ReadMd3Tags(Md3ReadState& state, Md3Part& part) {
   const uint64_t count = uint64_t{Md3FrameCount(part)} * Md3TagCount(part);
-  const unsigned char* records = state.bytes.Range(state.position, count, kMd3TagRecordBytes);
+  const unsigned char* records = state.bytes.Records(state.position, count, kMd3TagRecordBytes);
   if (records == nullptr) return false;
   part.tags = new (std::nothrow) Md3Tag[count];
   if (part.tags == nullptr) return false;
@@ -173,8 +173,8 @@ bool ReadMd3Tags(Md3ReadState& state, Md3Part& part) {
     Md3Tag& tag = part.tags[i];
     std::memcpy(tag.name, record, kMd3NameBytes);
     float axis[9];
-    for (int k = 0; k < 3; ++k) tag.origin[k] = LoadFloat(record + md3::kTagOriginOffset + 4 * k);
-    for (int k = 0; k < 9; ++k) axis[k] = LoadFloat(record + md3::kTagAxisOffset + 4 * k);
+    for (int k = 0; k < 3; ++k) tag.origin[k] = LoadBytesAs<float>(record + md3::kTagOriginOffset + 4 * k);
+    for (int k = 0; k < 9; ++k) axis[k] = LoadBytesAs<float>(record + md3::kTagAxisOffset + 4 * k);
     D3DXQUATERNION q = MatrixToQuaternion(axis);
     tag.rotation[0] = q.x;
     tag.rotation[1] = q.y;
@@ -189,7 +189,7 @@ bool ReadMd3Surfaces(Md3ReadState& state, Md3Part& part) {
   const uint32_t count = Md3SurfaceCount(part);
   // Every surface holds at least its header, one after the other; checked
   // first so that a count from a damaged file cannot size the array.
-  if (state.bytes.Range(state.position, count, kMd3SurfaceHeaderBytes) == nullptr) return false;
+  if (state.bytes.Records(state.position, count, kMd3SurfaceHeaderBytes) == nullptr) return false;
   if (!ChargeMd3Surfaces(state, Md3FrameCount(part), count)) return false;
   part.surfaces = new (std::nothrow) Md3Surface[count]();
   if (part.surfaces == nullptr) return false;
@@ -201,7 +201,7 @@ bool ReadMd3Surfaces(Md3ReadState& state, Md3Part& part) {
 }
 
 Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part) {
-  Md3ReadState state{Md3ByteRange(data, size), 0, InputCostBudget(size)};
+  Md3ReadState state{BoundedBytes{data, size}, 0, InputCostBudget(size)};
   Md3ReadResult header = ReadMd3Header(state, part);
   if (header == Md3ReadResult::kNotRead) {
     // A file that is no part leaves nothing of what the part held before.

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include <convert/bounded_bytes.h>
 #include <convert/input_cost_budget.h>
 
-#include "md3_byte_range.h"
 #include "md3_format.h"
 
 enum class Md3ReadResult {
@@ -25,7 +25,7 @@ enum class Md3ReadResult {
 // The file's bytes and the read position shared by the three steps, and
 // what the surfaces may still cost (md3_part_budget.h).
 struct Md3ReadState {
-  Md3ByteRange bytes;
+  BoundedBytes bytes;
   uint64_t position = 0;
   InputCostBudget budget{0};
 };
