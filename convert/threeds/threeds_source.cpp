@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include <convert/bounded_bytes.h>
 #include <platform_files.h>
 #include <windows.h>
 
@@ -77,17 +78,22 @@ void Close3dsFile() {
   source.limit = 0;
 }
 
+namespace {
+
+// The bytes up to the innermost chunk's end.
+BoundedBytes HeldBytes() { return BoundedBytes{source.bytes, static_cast<size_t>(source.limit)}; }
+
+}  // namespace
+
 int Read3dsByte() {
-  uint64_t at = source.position++;
-  if (at >= source.limit) return EOF;
-  return source.bytes[at];
+  const uint8_t* at = HeldBytes().Span(static_cast<int64_t>(source.position++), 1);
+  return at ? *at : EOF;
 }
 
 // Words and dwords wholly before the limit are read in one step; the others
 // byte by byte, end-of-file bytes included.
 uint16_t Read3dsWord() {
-  if (source.position + 2 <= source.limit) {
-    const unsigned char* at = source.bytes + source.position;
+  if (const uint8_t* at = HeldBytes().Span(static_cast<int64_t>(source.position), 2)) {
     source.position += 2;
     return static_cast<uint16_t>(at[0] | (at[1] << 8));
   }
@@ -97,8 +103,7 @@ uint16_t Read3dsWord() {
 }
 
 uint32_t Read3dsDword() {
-  if (source.position + 4 <= source.limit) {
-    const unsigned char* at = source.bytes + source.position;
+  if (const uint8_t* at = HeldBytes().Span(static_cast<int64_t>(source.position), 4)) {
     source.position += 4;
     return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
            (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);

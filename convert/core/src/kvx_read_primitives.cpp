@@ -1,6 +1,7 @@
 // Bounded primitives of the KVX reader.
 #include <cstring>
 
+#include <convert/bounded_bytes.h>
 #include <convert/kvx_format.h>
 
 #include "kvx_read_support.h"
@@ -21,22 +22,37 @@ bool KvxReadCursor::Charge(uint64_t count, uint64_t recordBytes) {
   return true;
 }
 
+namespace {
+
+// The byteCount bytes offset bytes past the cursor, or null when they do not
+// all lie in the block. A count past 2^63 reads as negative and is refused.
+const uint8_t* SpanAhead(const KvxReadCursor& cursor, uint64_t offset, uint64_t byteCount) {
+  if (offset > cursor.Remaining()) return nullptr;
+  return BoundedBytes{cursor.data, cursor.size}.Span(static_cast<int64_t>(cursor.position + offset),
+                                                     static_cast<int64_t>(byteCount));
+}
+
+}  // namespace
+
 bool ReadBytes(KvxReadCursor& cursor, void* buffer, uint64_t byteCount) {
-  if (byteCount > cursor.Remaining()) return false;
-  if (byteCount) std::memcpy(buffer, cursor.data + cursor.position, byteCount);
+  if (byteCount == 0) return true;
+  const uint8_t* at = SpanAhead(cursor, 0, byteCount);
+  if (!at) return false;
+  std::memcpy(buffer, at, byteCount);
   cursor.position += byteCount;
   return true;
 }
 
 bool SkipBytes(KvxReadCursor& cursor, uint64_t byteCount) {
-  if (byteCount > cursor.Remaining()) return false;
+  if (byteCount != 0 && !SpanAhead(cursor, 0, byteCount)) return false;
   cursor.position += byteCount;
   return true;
 }
 
 bool PeekDword(const KvxReadCursor& cursor, uint64_t offset, uint32_t* value) {
-  if (offset > cursor.Remaining() || cursor.Remaining() - offset < 4) return false;
-  std::memcpy(value, cursor.data + cursor.position + offset, 4);
+  const uint8_t* at = SpanAhead(cursor, offset, 4);
+  if (!at) return false;
+  std::memcpy(value, at, 4);
   return true;
 }
 
@@ -71,13 +87,14 @@ bool ReadString(KvxReadCursor& cursor, char (&name)[kKvxNameBytes]) {
   uint32_t length;
   size_t start = cursor.position;
   if (!ReadDword(cursor, &length)) return false;
-  if (length > cursor.Remaining()) {
+  if (length == 0) return true;
+  const uint8_t* text = SpanAhead(cursor, 0, length);
+  if (!text) {
     cursor.position = start;
     return false;
   }
-  if (length == 0) return true;
   size_t kept = length < kKvxNameBytes - 1 ? length : kKvxNameBytes - 1;
-  std::memcpy(name, cursor.data + cursor.position, kept);
+  std::memcpy(name, text, kept);
   name[kept] = '\0';
   cursor.position += length;
   return true;

@@ -1,8 +1,8 @@
-// The one bounded view over a model file's bytes for the readers: every read
-// names an offset and fails (false or null) instead of reaching past the
-// bytes held. Offsets are signed 64-bit: the files store them as signed or
-// unsigned 32-bit values, a sum of a few of them cannot wrap, and a negative
-// one never fits.
+// The one bounded view over a model file's bytes for the readers (MDL, MD3,
+// 3DS and the KVX block reader): every read names an offset and fails (false
+// or null) instead of reaching past the bytes held. Offsets are signed
+// 64-bit: the files store them as signed or unsigned 32-bit values, a sum of
+// a few of them cannot wrap, and a negative one never fits.
 #pragma once
 
 #include <cstddef>
