@@ -26,6 +26,7 @@
 #include "converter_session.h"
 #include "generated_scenes.h"
 #include "heap_counter.h"
+#include "layer_share.h"
 #include "ratio_table.h"
 
 namespace fs = std::filesystem;
@@ -122,6 +123,27 @@ void Ours(benchmark::State& state, const ModelCase& model) {
   }
 }
 
+// The conversion again, its stack sampled: which share of it the layer takes
+// (layer_share.h). Apart from the ours case, whose time the sampling would
+// slow.
+void Layer(benchmark::State& state, const ModelCase& model) {
+  ConverterSession& session = Session(model.converter);
+  if (!session.Loaded() || !session.ConvertOnce(model.ours)) {
+    state.SkipWithError("Convert returned false");
+    return;
+  }
+  if (!layer::StartSampling()) {
+    state.SkipWithError("the layer's code cannot be sampled");
+    return;
+  }
+  for (auto _ : state) {
+    if (!session.ConvertOnce(model.ours)) state.SkipWithError("Convert returned false");
+  }
+  const layer::Share share = layer::StopSampling();
+  state.counters["samples"] = static_cast<double>(share.samples);
+  state.counters["layer"] = share.Fraction();
+}
+
 void Assimp(benchmark::State& state, const ModelCase& model) {
   int64_t faces = peer::FaceCount(model.peer);
   heap::MarkPeak();
@@ -203,6 +225,7 @@ void Register() {
     benchmark::RegisterBenchmark((stem + "/floor").c_str(), Floor, model)
         ->Unit(benchmark::kMicrosecond)
         ->ComputeStatistics("min", Fastest);
+    benchmark::RegisterBenchmark((stem + "/layer").c_str(), Layer, model)->Unit(benchmark::kMicrosecond);
     if (peer::Available()) {
       benchmark::RegisterBenchmark((stem + "/assimp").c_str(), Assimp, model)
           ->Unit(benchmark::kMicrosecond)

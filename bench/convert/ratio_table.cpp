@@ -48,9 +48,9 @@ void RatioTable::ReportRuns(const std::vector<Run>& runs) {
 }
 
 void RatioTable::Print() const {
-  std::printf("\n%-6s %-32s %8s %10s %10s %7s %10s %7s %10s %10s %10s %10s %7s %10s\n", "kind", "model", "faces",
+  std::printf("\n%-6s %-32s %8s %10s %10s %7s %10s %7s %10s %10s %10s %10s %7s %10s %6s\n", "kind", "model", "faces",
               "ours us", "assimp us", "time", "floor us", "floor", "ours KiB", "assimp KiB", "block KiB", "held KiB",
-              "peak", "peak-block");
+              "peak", "peak-block", "layer");
   for (const auto& [name, ours] : runs_) {
     const std::string suffix = "/ours";
     if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -63,10 +63,16 @@ void RatioTable::Print() const {
     double held = Counter(ours.counters, "held") / 1024;
     auto floor = runs_.find(stem + "/floor");
     double floorNs = floor == runs_.end() ? 0 : floor->second.nanoseconds;
+    // The layer's share of the conversion, from the case that samples it.
+    auto layer = runs_.find(stem + "/layer");
+    char layerShare[16] = "-";
+    if (layer != runs_.end() && Counter(layer->second.counters, "samples") > 0) {
+      std::snprintf(layerShare, sizeof layerShare, "%.0f%%", 100 * Counter(layer->second.counters, "layer"));
+    }
     if (peer == runs_.end()) {
-      std::printf("%-6s %-32s %8s %10.1f %10s %7s %10.1f %7s %10.0f %10s %10.0f %10.0f %7s %10s\n", kind.c_str(),
+      std::printf("%-6s %-32s %8s %10.1f %10s %7s %10.1f %7s %10.0f %10s %10.0f %10.0f %7s %10s %6s\n", kind.c_str(),
                   model.c_str(), "-", ours.nanoseconds / 1e3, "-", "-", floorNs / 1e3, "-", oursPeak, "-", block, held,
-                  "-", "-");
+                  "-", "-", layerShare);
       continue;
     }
     const Figures& other = peer->second;
@@ -74,11 +80,11 @@ void RatioTable::Print() const {
     double faces = Counter(other.counters, "faces");
     // The last column is the peak without the block itself, against
     // assimp's: the block is the result, the rest is the cost of making it.
-    std::printf("%-6s %-32s %8.0f %10.1f %10.1f %6.2fx %10.1f %6.2fx %10.0f %10.0f %10.0f %10.0f %6.2fx %9.2fx\n",
+    std::printf("%-6s %-32s %8.0f %10.1f %10.1f %6.2fx %10.1f %6.2fx %10.0f %10.0f %10.0f %10.0f %6.2fx %9.2fx %6s\n",
                 kind.c_str(), model.c_str(), faces, ours.nanoseconds / 1e3, other.nanoseconds / 1e3,
                 ours.nanoseconds / other.nanoseconds, floorNs / 1e3, floorNs / other.nanoseconds, oursPeak, peerPeak,
                 block, held,
-                peerPeak > 0 ? oursPeak / peerPeak : 0, peerPeak > 0 ? (oursPeak - block) / peerPeak : 0);
+                peerPeak > 0 ? oursPeak / peerPeak : 0, peerPeak > 0 ? (oursPeak - block) / peerPeak : 0, layerShare);
   }
   std::printf("\n%-48s %10s\n", "library loaded and unloaded", "us");
   for (const auto& [name, figures] : runs_) {
