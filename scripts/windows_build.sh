@@ -29,9 +29,10 @@ build=$(cd "$build" && pwd)
 xerces=$build/xerces
 
 # Its __FILE__ texts name the folder it was built in: mapped away, so that
-# Vorlith.dll is the same from any folder. A library built with other flags
-# is built again.
-xerces_flags="-O2 -DNDEBUG -ffile-prefix-map=$xerces=xerces"
+# Vorlith.dll is the same from any folder. It computes with SSE2 as our own
+# code does (cmake/i686-codegen.cmake). A library built with other flags is
+# built again.
+xerces_flags="-O2 -DNDEBUG -msse2 -mfpmath=sse -ffile-prefix-map=$xerces=xerces"
 if [ ! -f "$xerces/install/lib/libxerces-c.a" ] || [ "$(cat "$xerces/install/flags" 2>/dev/null)" != "$xerces_flags" ]; then
   rm -rf "$xerces/build" "$xerces/install"
   if [ ! -f "$xerces/source/CMakeLists.txt" ]; then
