@@ -5,6 +5,8 @@
 #include <platform_files.h>
 #include <windows.h>
 
+#include <host/final_path.h>
+
 #include "cached_ini_file.h"
 
 namespace {
@@ -16,16 +18,6 @@ constexpr int kPieceBytes = 1024;
 // never ends in one, so what is read is what a write gives back.
 void DropLineEnd(std::string& line) {
   while (!line.empty() && line.back() == '\r') line.pop_back();
-}
-
-// A device or a pipe could be read without end (or wait for a writer).
-bool IsRegularFile(const char* fileName) {
-  HANDLE file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool regular = GetFileType(file) == FILE_TYPE_DISK;
-  CloseHandle(file);
-  return regular;
 }
 
 }  // namespace
@@ -52,7 +44,7 @@ bool ReadIniLine(FILE*& file, std::string& line) {
 }
 
 void LoadCachedIni(CachedINIFile& store) {
-  if (!store.FileName() || !IsRegularFile(store.FileName())) return;
+  if (!store.FileName() || !IsRegularFile(store.FileName(), FILE_SHARE_READ | FILE_SHARE_WRITE)) return;
   // Bytes, not text mode: Windows' text mode would end the file at a 0x1A
   // that a value holds. Carriage returns before a line feed go below.
   FILE* file = PathFopen(store.FileName(), "rb");

@@ -6,8 +6,9 @@
 #include <platform_files.h>
 #include <windows.h>
 
+#include <host/final_path.h>
+
 #include "fatal_check.h"
-#include "regular_file.h"
 #include "vorlith_exports.h"
 #include "vorlith_state.h"
 
@@ -18,7 +19,7 @@ namespace {
 // file counts: a folder opens here as a stream but cannot be read, and a FIFO
 // or a device would block the open.
 bool FileCanBeOpened(const char* path) {
-  if (!IsRegularFile(path)) return false;
+  if (!IsRegularFile(path, FILE_SHARE_READ)) return false;
   FILE* file = PathFopen(path, "r");
   if (!file) return false;
   std::fgetc(file);

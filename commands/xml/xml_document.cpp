@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <host/final_path.h>
 #include <platform_paths.h>
 #include <xercesc/dom/DOMConfiguration.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -14,7 +15,6 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "local_reference.h"
-#include "regular_file.h"
 #include "xml_transcode.h"
 
 using namespace xercesc;
@@ -59,7 +59,7 @@ XMLDocument::~XMLDocument() {
 }
 
 DOMDocument* XMLDocument::Parse(const std::string& path) {
-  if (!IsRegularFile(path)) {
+  if (!IsRegularFile(path.c_str(), FILE_SHARE_READ)) {
     errorHandler->Record("Not a regular file: " + path, 0, 0);
     return nullptr;
   }

@@ -19,6 +19,14 @@ std::string FinalPathOf(HANDLE file) {
   return path;
 }
 
+bool IsRegularFile(const char* path, DWORD shareMode) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool regular = GetFileType(file) == FILE_TYPE_DISK;
+  CloseHandle(file);
+  return regular;
+}
+
 std::string FullPathOf(const char* path) {
   char buffer[MAX_PATH];
   DWORD length = GetFullPathNameA(path, sizeof buffer, buffer, nullptr);
