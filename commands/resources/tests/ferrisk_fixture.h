@@ -1,10 +1,12 @@
 // Ferrisk.dll loaded as the runtime loads it, with the stand-in's resource
-// modules in the core data block.
+// modules in the core data block, and the match of what it drew against the
+// seeds the calendar clock allows.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,49 +37,59 @@ class FerriskTest : public ::testing::Test {
   runtime::Plugin plugin_;
 };
 
-// The generator as the library seeds it when its first draw falls in
-// calendar second t.
-inline MersenneTwister GeneratorSeededAt(uint32_t t) {
-  MersenneTwister generator;
-  generator.Seed(FirstUseSeed(t, t));
-  return generator;
+// The calendar seconds read before and after an observation. The library
+// reads the clock twice on its first draw, so its seed is that of some pair
+// first <= second between them; a busy machine can put seconds between the
+// two reads as well as around them.
+struct SeedSpan {
+  uint32_t before = 0;
+  uint32_t after = 0;
+};
+
+// Runs observe() once between the two readings.
+template <class Observe>
+SeedSpan ObserveSpan(Observe observe) {
+  SeedSpan span;
+  span.before = CalendarSeconds();
+  observe();
+  span.after = CalendarSeconds();
+  return span;
 }
 
-// Expectations of one attempt at a clock-seeded observation; reported only
-// for the attempt whose second held still, since only that one knows the seed.
+// Expectations of a recorded observation against one candidate seed. Only
+// the report of a failed match keeps the messages; the other candidates are
+// only counted.
 class SecondChecks {
  public:
+  explicit SecondChecks(bool keepMessages) : keepMessages_(keepMessages) {}
+
   template <class A, class B>
   void Equal(const A& actual, const B& expected, const std::string& what) {
-    if (!(actual == expected))
+    if (actual == expected) return;
+    ++failed_;
+    if (keepMessages_)
       failures_.push_back(what + ": got " + ::testing::PrintToString(actual) + ", expected " +
                           ::testing::PrintToString(expected));
   }
-  void True(bool condition, const std::string& what) {
-    if (!condition) failures_.push_back(what);
-  }
+  bool Passed() const { return failed_ == 0; }
   const std::vector<std::string>& Failures() const { return failures_; }
 
  private:
+  bool keepMessages_;
+  int failed_ = 0;
   std::vector<std::string> failures_;
 };
 
-// Runs observe(t, checks) with t the calendar second before it, again while
-// the second changes during it, so that t is the second the library's first
-// draw saw. observe starts from a freshly loaded plug-in (Reload). False when
-// the clock never held still.
-template <class Observe>
-bool ObserveWithinOneSecond(Observe observe) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    SecondChecks checks;
-    uint32_t before = CalendarSeconds();
-    observe(before, checks);
-    if (CalendarSeconds() != before) continue;
-    for (const std::string& failure : checks.Failures()) ADD_FAILURE() << failure;
-    return true;
-  }
-  return false;
-}
+// Checks what an observation recorded against the generator of one seed,
+// freshly seeded; draws from it advance it.
+using SeedMatch = std::function<void(MersenneTwister& expected, SecondChecks& checks)>;
+
+// Success when the generator of some seed of the span passes every check of
+// match. Otherwise the failures against the seed of (before, before), then a
+// line that no seed of the span fits. fitting, when given, receives every
+// generator that passes, as match left it.
+::testing::AssertionResult SomeSeedFits(const SeedSpan& span, const SeedMatch& match,
+                                        std::vector<MersenneTwister>* fitting = nullptr);
 
 inline uint32_t FloatBits(float f) {
   uint32_t bits;

@@ -69,78 +69,96 @@ TEST_F(FerriskTest, EveryKindAsksEachNumberUpToItsBoundOnceWhenAllAreInUse) {
 }
 
 TEST_F(FerriskTest, SetResourceSearchRandomTakesAnyNonZeroAsOn) {
-  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t, SecondChecks& checks) {
+  const int32_t flags[] = {0, 5, 0, -1, 0, 1};
+  struct Search {
+    int32_t found;
+    std::vector<int32_t> asked;
+  };
+  std::vector<Search> searches;
+  SeedSpan span = ObserveSpan([&] {
     Reload();
     runtime::ResetResourceRecords();
-    MersenneTwister expected = GeneratorSeededAt(t);
-    for (int32_t flag : {0, 5, 0, -1, 0, 1}) {
+    for (int32_t flag : flags) {
       SetSearchRandom(flag);
       runtime::ClearRuntimeAsks();
-      int32_t start = flag != 0 ? RandomSearchStart(1024, expected.Next()) : 1;
-      std::string what = "flag " + std::to_string(flag);
-      checks.Equal(FindFree("TERRAIN"), start, what + ": result");
-      checks.Equal(NumbersAsked(RuntimeFunction::TerrainExist), std::vector<int32_t>{start}, what + ": numbers asked");
+      int32_t found = FindFree("TERRAIN");
+      searches.push_back({found, NumbersAsked(RuntimeFunction::TerrainExist)});
+    }
+  });
+  EXPECT_TRUE(SomeSeedFits(span, [&](MersenneTwister& expected, SecondChecks& checks) {
+    for (size_t i = 0; i < searches.size(); ++i) {
+      int32_t start = flags[i] != 0 ? RandomSearchStart(1024, expected.Next()) : 1;
+      std::string what = "flag " + std::to_string(flags[i]);
+      checks.Equal(searches[i].found, start, what + ": result");
+      checks.Equal(searches[i].asked, std::vector<int32_t>{start}, what + ": numbers asked");
     }
   }));
 }
 
 TEST_F(FerriskTest, RandomSearchStartsAtTheDrawAndWrapsBelowIt) {
   // Every number but 2 in use: from a drawn start above 2 the search asks up
-  // to the bound, then wraps to 1 and 2. Its 131072 questions can outlast a
-  // second on a busy or emulated machine, so the start is matched afterwards
-  // against the draws of the seconds the call spans (the draw comes first).
+  // to the bound, then wraps to 1 and 2; from 1 or 2 it asks up to 2.
   Reload();
   runtime::ResetResourceRecords();
   MarkInUse(ResourceKind::Object, 1, 1);
   MarkInUse(ResourceKind::Object, 3, 131072);
-  uint32_t before = CalendarSeconds();
-  int32_t found = FindFree("OBJECT");
-  uint32_t after = CalendarSeconds();
+  int32_t found = 0;
+  SeedSpan span = ObserveSpan([&] { found = FindFree("OBJECT"); });
   std::vector<int32_t> asked = NumbersAsked(RuntimeFunction::ObjectExist);
-  ASSERT_FALSE(asked.empty());
-  int32_t start = asked.front();
-  bool drawnInTheCall = false;
-  for (uint32_t first = before; first <= after; ++first) {
-    for (uint32_t second = first; second <= after && second <= first + 1; ++second) {
-      MersenneTwister generator;
-      generator.Seed(FirstUseSeed(first, second));
-      drawnInTheCall = drawnInTheCall || RandomSearchStart(131072, generator.Next()) == start;
-    }
-  }
-  EXPECT_TRUE(drawnInTheCall) << "start " << start << " is no draw of seconds " << before << " to " << after;
   EXPECT_EQ(found, 2);
-  if (start > 2) {  // 2 in 131072 draws start lower
-    EXPECT_EQ(asked, Concat(Range(start, 131072), {1, 2}));
-  }
+  EXPECT_TRUE(SomeSeedFits(span, [&](MersenneTwister& expected, SecondChecks& checks) {
+    int32_t start = RandomSearchStart(131072, expected.Next());
+    checks.Equal(asked, start > 2 ? Concat(Range(start, 131072), {1, 2}) : Range(start, 2),
+                 "numbers asked from the drawn start " + std::to_string(start));
+  }));
 }
 
 TEST_F(FerriskTest, RandomSearchWithOnlyTheStartFreeAsksOnce) {
-  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t, SecondChecks& checks) {
-    Reload();
-    runtime::ResetResourceRecords();
-    MersenneTwister expected = GeneratorSeededAt(t);
+  // Only the start may be free, so it is known before the search: a RANDOM
+  // first fixes the seed, and the search takes the generator's next value.
+  Reload();
+  runtime::ResetResourceRecords();
+  double first = 0;
+  SeedSpan span = ObserveSpan([&] { first = Random(); });
+  auto firstDraw = [&](MersenneTwister& expected, SecondChecks& checks) {
+    checks.Equal(first, expected.Next(), "RANDOM, the first draw");
+  };
+  std::vector<MersenneTwister> fitting;
+  ASSERT_TRUE(SomeSeedFits(span, firstDraw, &fitting));
+  MarkInUse(ResourceKind::Terrain, 1, 1024);
+  for (MersenneTwister& expected : fitting)
+    runtime::SetResourceInUse(ResourceKind::Terrain, RandomSearchStart(1024, expected.Next()), false);
+  runtime::ClearRuntimeAsks();
+  int32_t found = FindFree("TERRAIN");
+  std::vector<int32_t> asked = NumbersAsked(RuntimeFunction::TerrainExist);
+  EXPECT_TRUE(SomeSeedFits(span, [&](MersenneTwister& expected, SecondChecks& checks) {
+    firstDraw(expected, checks);
     int32_t start = RandomSearchStart(1024, expected.Next());
-    MarkInUse(ResourceKind::Terrain, 1, 1024);
-    runtime::SetResourceInUse(ResourceKind::Terrain, start, false);
-    checks.Equal(FindFree("TERRAIN"), start, "result");
-    checks.Equal(NumbersAsked(RuntimeFunction::TerrainExist), std::vector<int32_t>{start}, "one question, the start");
+    checks.Equal(found, start, "result");
+    checks.Equal(asked, std::vector<int32_t>{start}, "one question, the start");
   }));
 }
 
 TEST_F(FerriskTest, EachRandomSearchDrawsOneValueOfTheGeneratorThatRandomUses) {
-  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t, SecondChecks& checks) {
+  int32_t found[3] = {};
+  double fourth = 0, afterSearchFromOne = 0;
+  SeedSpan span = ObserveSpan([&] {
     Reload();
     runtime::ResetResourceRecords();
-    MersenneTwister expected = GeneratorSeededAt(t);
-    for (int i = 0; i < 3; ++i) {
+    for (int32_t& f : found) {
       runtime::ClearRuntimeAsks();
-      int32_t found = FindFree("SPRITE");
-      checks.Equal(found, RandomSearchStart(131072, expected.Next()), std::string("search ") + std::to_string(i));
+      f = FindFree("SPRITE");
     }
-    checks.Equal(Random(), expected.Next(), "RANDOM gives the fourth value");
+    fourth = Random();
     SetSearchRandom(0);
     FindFree("SPRITE");
-    checks.Equal(Random(), expected.Next(), "a search from 1 draws nothing");
+    afterSearchFromOne = Random();
+  });
+  EXPECT_TRUE(SomeSeedFits(span, [&](MersenneTwister& expected, SecondChecks& checks) {
+    for (int i = 0; i < 3; ++i)
+      checks.Equal(found[i], RandomSearchStart(131072, expected.Next()), "search " + std::to_string(i));
+    checks.Equal(fourth, expected.Next(), "RANDOM gives the fourth value");
+    checks.Equal(afterSearchFromOne, expected.Next(), "a search from 1 draws nothing");
   }));
 }
 
@@ -167,27 +185,31 @@ TEST_F(FerriskTest, ExistsFunctionsAreLookedUpOncePerKindEvenWhereNamesAreShared
 }
 
 TEST_F(FerriskTest, MissingModuleGivesZeroWithoutADrawAndBindsOnceTheModuleIsThere) {
-  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t, SecondChecks& checks) {
+  int32_t objectFound = 0, meshFound = 0;
+  SeedSpan span = ObserveSpan([&] {
     Reload();
     runtime::ResetResourceRecords();
     HMODULE objects = CoreModuleHandle(runtime::CoreBlock(), core_data::kObjectModule);
     runtime::SetCoreModuleHandle(core_data::kObjectModule, nullptr);
-    checks.Equal(FindFree("OBJECT"), 0, "no object module: first search");
-    checks.Equal(FindFree("OBJECT"), 0, "no object module: second search");
-    checks.True(runtime::RuntimeAsks().empty(), "no object module: nothing asked");
+    EXPECT_EQ(FindFree("OBJECT"), 0) << "no object module: first search";
+    EXPECT_EQ(FindFree("OBJECT"), 0) << "no object module: second search";
+    EXPECT_TRUE(runtime::RuntimeAsks().empty()) << "no object module: nothing asked";
 
     // A module without the export: the mesh search asks the sprite library.
     runtime::SetCoreModuleHandle(core_data::kObjectModule,
                                  CoreModuleHandle(runtime::CoreBlock(), core_data::kSpriteModule));
-    checks.Equal(FindFree("MESH"), 0, "module without the export");
-    checks.True(runtime::RuntimeAsks().empty(), "module without the export: nothing asked");
+    EXPECT_EQ(FindFree("MESH"), 0) << "module without the export";
+    EXPECT_TRUE(runtime::RuntimeAsks().empty()) << "module without the export: nothing asked";
 
     runtime::SetCoreModuleHandle(core_data::kObjectModule, objects);
-    MersenneTwister expected = GeneratorSeededAt(t);
-    checks.Equal(FindFree("OBJECT"), RandomSearchStart(131072, expected.Next()),
+    objectFound = FindFree("OBJECT");
+    meshFound = FindFree("MESH");
+  });
+  EXPECT_EQ(platform::ProcLookupCount("?GetMeshExist@@YAHH@Z"), 2u) << "one failed try, one binding";
+  EXPECT_TRUE(SomeSeedFits(span, [&](MersenneTwister& expected, SecondChecks& checks) {
+    checks.Equal(objectFound, RandomSearchStart(131072, expected.Next()),
                  "binds now, and the failed searches drew nothing");
-    checks.Equal(FindFree("MESH"), RandomSearchStart(131072, expected.Next()), "mesh search once its module is back");
-    checks.Equal(platform::ProcLookupCount("?GetMeshExist@@YAHH@Z"), 2u, "one failed try, one binding");
+    checks.Equal(meshFound, RandomSearchStart(131072, expected.Next()), "mesh search once its module is back");
   }));
 }
 

@@ -235,15 +235,13 @@ TEST_F(FerriskTest, TableHoldsThirtyOneEntriesInLanguage2057) {
 
 TEST_F(FerriskTest, RandomStaysInTheUnitIntervalAndFollowsTheClockSeededSequence) {
   std::vector<double> drawn;
-  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t t, SecondChecks& checks) {
+  SeedSpan span = ObserveSpan([&] {
     Reload();
-    drawn.clear();
-    MersenneTwister expected = GeneratorSeededAt(t);
-    for (int i = 0; i < 1500; ++i) {
-      double r = Random();
-      drawn.push_back(r);
-      checks.Equal(r, expected.Next(), std::string("draw ") + std::to_string(i + 1));
-    }
+    for (int i = 0; i < 1500; ++i) drawn.push_back(Random());
+  });
+  EXPECT_TRUE(SomeSeedFits(span, [&](MersenneTwister& expected, SecondChecks& checks) {
+    for (size_t i = 0; i < drawn.size(); ++i)
+      checks.Equal(drawn[i], expected.Next(), "draw " + std::to_string(i + 1));
   }));
   for (double r : drawn) {
     EXPECT_GE(r, 0.0);
@@ -252,15 +250,24 @@ TEST_F(FerriskTest, RandomStaysInTheUnitIntervalAndFollowsTheClockSeededSequence
 }
 
 TEST_F(FerriskTest, ReloadingStartsTheGeneratorAgain) {
+  // Each load seeds on its own first draw, so each is matched in its own span:
+  // a generator kept over the reload would give its third value instead.
   double first = 0, afterReload = 0;
-  ASSERT_TRUE(ObserveWithinOneSecond([&](uint32_t, SecondChecks&) {
+  SeedSpan firstLoad = ObserveSpan([&] {
     Reload();
     first = Random();
-    Random();
+  });
+  Random();
+  SeedSpan secondLoad = ObserveSpan([&] {
     Reload();
     afterReload = Random();
+  });
+  EXPECT_TRUE(SomeSeedFits(firstLoad, [&](MersenneTwister& expected, SecondChecks& checks) {
+    checks.Equal(first, expected.Next(), "the first load's first draw");
   }));
-  EXPECT_EQ(first, afterReload) << "two loads whose first draws share a second give one sequence";
+  EXPECT_TRUE(SomeSeedFits(secondLoad, [&](MersenneTwister& expected, SecondChecks& checks) {
+    checks.Equal(afterReload, expected.Next(), "the first draw after the reload");
+  }));
 }
 
 }  // namespace
