@@ -10,7 +10,8 @@
 #   scripts/dev.sh test32 install what is missing (i386 multiarch packages, qemu), build
 #                         the whole project as 32-bit code with the DLLs' code generation
 #                         into build-i386, run every test under qemu-i386, then every
-#                         test again with the x87 unit at 24-bit precision
+#                         test again with the x87 unit at 24-bit precision where the
+#                         processor runs 32-bit programs (scripts/test32.sh)
 #   scripts/dev.sh fuzz [SECONDS]   every fuzz program for SECONDS (default 1800), four at a
 #                         time, going on after findings; results in $ORVEK_FUZZ_RUNS
 #                         (default build-fuzz/runs)
