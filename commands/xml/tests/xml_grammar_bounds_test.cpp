@@ -17,6 +17,7 @@
 
 #include "grammar_bounds.h"
 #include "pattern_check.h"
+#include "processor_seconds.h"
 #include "xml_parser.h"
 #include "xml_test_files.h"
 
@@ -78,12 +79,6 @@ struct Outcome {
   std::string message;
   double seconds = 0;  // processor time of the load
 };
-
-// Processor time: the machine may be shared, the bounds are on the load's work.
-// The process's, so a load on a thread of its own counts while the caller waits.
-double ProcessorSecondsSince(std::clock_t start) {
-  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-}
 
 class XmlGrammarBoundsTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "processor_seconds.h"
 #include "xml_parser.h"
 #include "xml_test_files.h"
 
@@ -215,14 +216,13 @@ TEST_F(XmlLoadTest, EntityExpansionIsBounded) {
       return refs;
     }() + "'>\n";
   text += "]>\n<lolz>&lol9;</lolz>";
-  // Processor time: the machine may be shared, the bound is on this load's work.
   std::clock_t start = std::clock();
   EXPECT_FALSE(LoadText("laughs.xml", text));
   EXPECT_TRUE(Record().HasError());
   // Refused by the expansion limit, not by some other fault of the file.
   EXPECT_NE(Record().ErrorMessage().find(std::to_string(kEntityExpansionLimit)), std::string::npos)
       << Record().ErrorMessage();
-  EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 30.0);
+  EXPECT_LT(ProcessorSecondsSince(start), 30.0);
 
   // A few internal entities are fine.
   std::unique_ptr<XMLDocument> document =
