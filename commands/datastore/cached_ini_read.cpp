@@ -43,12 +43,12 @@ bool ReadIniLine(FILE*& file, std::string& line) {
   return !line.empty();  // the last line, when it had no line feed
 }
 
-void LoadCachedIni(CachedINIFile& store) {
-  if (!store.FileName() || !IsRegularFile(store.FileName(), FILE_SHARE_READ | FILE_SHARE_WRITE)) return;
-  // Bytes, not text mode: Windows' text mode would end the file at a 0x1A
-  // that a value holds. Carriage returns before a line feed go below.
-  FILE* file = PathFopen(store.FileName(), "rb");
-  if (!file) return;
+bool LoadCachedIni(CachedINIFile& store) {
+  if (!store.FileName()) return false;
+  bool replaceable = false;
+  // Carriage returns before a line feed go below.
+  FILE* file = OpenCachedIni(store.FileName(), &replaceable);
+  if (!file) return replaceable;
   std::string section;
   std::string line;
   while (ReadIniLine(file, line)) {
@@ -65,4 +65,5 @@ void LoadCachedIni(CachedINIFile& store) {
     std::string value = equals == std::string_view::npos ? std::string() : std::string(text.substr(equals + 1));
     store.SetStr(section.c_str(), key.c_str(), value.c_str());
   }
+  return true;
 }

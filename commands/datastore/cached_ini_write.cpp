@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <platform_files.h>
+#include <windows.h>
 
 #include "cached_ini_file.h"
 #include "cached_ini_text.h"
@@ -49,7 +50,9 @@ std::string CachedIniText(const MemoryStore& store) {
   return text;
 }
 
-void WriteCachedIni(const CachedINIFile& store) {
-  if (!store.FileName()) return;
-  ReplaceFileWhole(store.FileName(), CachedIniText(store));
+StoreSave WriteCachedIni(const CachedINIFile& store) {
+  if (!store.FileName()) return StoreSave::kRefused;
+  if (!store.MayReplaceFile()) return StoreSave::kHeldElsewhere;
+  if (ReplaceFileWhole(store.FileName(), CachedIniText(store))) return StoreSave::kWritten;
+  return GetLastError() == ERROR_SHARING_VIOLATION ? StoreSave::kHeldElsewhere : StoreSave::kRefused;
 }

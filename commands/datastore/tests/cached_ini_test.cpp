@@ -321,11 +321,23 @@ TEST_F(CachedIniTest, AFailedWriteKeepsTheOldFileWhole) {
   EXPECT_EQ(FilesInFolder(), 1u);
 }
 
-TEST_F(CachedIniTest, ATemporaryNameInUseIsNotOverwritten) {
-  WriteFile(file_ + ".~0", "somebody's file");
+// The names beside the file are the save's own: what a save that ended
+// midway left there goes, except a name another save holds now.
+TEST_F(CachedIniTest, LeftoversOfAnEndedSaveGoAndASaveInProgressKeepsItsName) {
+  WriteFile(file_, "old\n");
+  WriteFile(file_ + ".~0", "half a te");
   EXPECT_TRUE(ReplaceFileWhole(file_.c_str(), "x\n"));
-  EXPECT_EQ(ReadFile(file_ + ".~0"), "somebody's file");
   EXPECT_EQ(ReadFile(file_), "x\n");
+  EXPECT_EQ(FilesInFolder(), 1u);
+
+  std::string other = file_ + ".~0";
+  HANDLE inProgress = CreateFileA(other.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(inProgress, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(ReplaceFileWhole(file_.c_str(), "y\n"));
+  EXPECT_EQ(ReadFile(file_), "y\n");
+  EXPECT_EQ(ReadFile(other), "");
+  CloseHandle(inProgress);
+  EXPECT_EQ(FilesInFolder(), 2u);
 }
 
 TEST_F(CachedIniTest, AWriteKeepsTheFilesPermissionsAndItsLink) {

@@ -2,6 +2,7 @@
 // add files to, and files of other owners, without losing the save or the
 // file's owner and mode.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "cached_ini_file.h"
 #include "ini_file.h"
+#include "whole_file_replace.h"
 #include "store_test_support.h"
 
 namespace {
@@ -30,8 +32,9 @@ struct Saver {
   std::string saved;  // the file afterwards
   // The profile functions rewrite the file in place; the cached store's
   // ReplaceFileA gives the name its new file, which on Windows belongs to the
-  // saving user (the permissions go with the name).
-  bool keepsOwner;
+  // saving user (the permissions go with the name), and leaves the old text
+  // to the file's other hard links.
+  bool inPlace;
 };
 
 const Saver kSavers[] = {
@@ -115,7 +118,9 @@ TEST_F(SaveSetupsTest, AWritableFileInAFolderThatRefusesNewFilesIsRewrittenInPla
   }
 }
 
-TEST_F(SaveSetupsTest, EveryNameOfAHardLinkedFileSeesTheSave) {
+// A rewrite in place reaches every name of the file; a replacement gives the
+// saved name a new file and leaves the others the old text whole.
+TEST_F(SaveSetupsTest, AHardLinkedFileIsSavedInPlaceOrReplacedWhole) {
   for (const Saver& saver : kSavers) {
     std::string folder = Folder(saver, dir_);
     std::string first = folder + "/first.ini", second = folder + "/second.ini";
@@ -124,10 +129,50 @@ TEST_F(SaveSetupsTest, EveryNameOfAHardLinkedFileSeesTheSave) {
     ino_t inode = Facts(first).inode;
     saver.save(first);
     EXPECT_EQ(ReadFile(first), saver.saved) << saver.name;
-    EXPECT_EQ(ReadFile(second), saver.saved) << saver.name;
-    EXPECT_EQ(Facts(first).inode, inode) << saver.name;
-    EXPECT_EQ(Facts(second).links, 2u) << saver.name;
+    EXPECT_EQ(ReadFile(second), saver.inPlace ? saver.saved : kOldText) << saver.name;
+    EXPECT_EQ(Facts(first).inode == inode, saver.inPlace) << saver.name;
+    EXPECT_EQ(Facts(second).inode, inode) << saver.name;
+    EXPECT_EQ(Facts(second).links, saver.inPlace ? 2u : 1u) << saver.name;
     EXPECT_EQ(EntriesIn(folder), 2u) << saver.name;
+  }
+}
+
+// The process ending inside the cached store's save (here: at its second
+// write, a megabyte into the text) leaves every name of the file its old
+// text whole.
+TEST_F(SaveSetupsTest, AProcessThatEndsInsideASaveLeavesTheOldTextWhole) {
+  std::string first = Path("first.ini"), second = Path("second.ini");
+  std::string oldText, newText;
+  for (int i = 0; oldText.size() < (3u << 20); ++i) oldText += "[s" + std::to_string(i) + "]\nk=old\n";
+  for (int i = 0; newText.size() < (3u << 20); ++i) newText += "[s" + std::to_string(i) + "]\nk=new and longer\n";
+  for (bool linked : {false, true}) {
+    WriteFile(first, oldText);
+    if (linked) fs::create_hard_link(first, second);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FileSaveCalls calls;
+      calls.write = [](HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped) {
+        static int writes = 0;
+        if (writes++ == 1) _exit(0);
+        return ::WriteFile(file, buffer, toWrite, written, overlapped);
+      };
+      ReplaceFileWhole(first.c_str(), newText, calls);
+      _exit(1);  // the save never came to its second write
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "linked " << linked;
+    EXPECT_TRUE(ReadFile(first) == oldText) << "linked " << linked;
+    if (linked) {
+      EXPECT_TRUE(ReadFile(second) == oldText);
+    }
+    // The next save takes over what the ended one left beside the file.
+    EXPECT_TRUE(ReplaceFileWhole(first.c_str(), newText));
+    EXPECT_TRUE(ReadFile(first) == newText) << "linked " << linked;
+    EXPECT_EQ(EntriesIn(dir_), linked ? 2u : 1u) << "linked " << linked;
+    fs::remove(first);
+    fs::remove(second);
   }
 }
 
@@ -147,8 +192,8 @@ TEST_F(SaveSetupsTest, ASaveKeepsTheFilesModeAndGivesItTheOwnerWindowsWould) {
     saver.save(file);
     EXPECT_EQ(ReadFile(file), saver.saved) << saver.name;
     file_setups::FileFacts after = Facts(file);
-    EXPECT_EQ(after.owner, saver.keepsOwner ? before.owner : geteuid()) << saver.name;
-    EXPECT_EQ(after.group, saver.keepsOwner ? before.group : getegid()) << saver.name;
+    EXPECT_EQ(after.owner, saver.inPlace ? before.owner : geteuid()) << saver.name;
+    EXPECT_EQ(after.group, saver.inPlace ? before.group : getegid()) << saver.name;
     EXPECT_EQ(after.mode, 0640u) << saver.name;
   }
   if (!asRoot) GTEST_SKIP() << "owner kept through a change of owner needs root; the mode was checked";
@@ -170,7 +215,7 @@ TEST_F(SaveSetupsTest, AnotherUsersWritableFileGetsTheOwnerWindowsWould) {
       return true;
     })) << saver.name;
     EXPECT_EQ(ReadFile(file), saver.saved) << saver.name;
-    EXPECT_EQ(Facts(file).owner, saver.keepsOwner ? 0u : user) << saver.name;
+    EXPECT_EQ(Facts(file).owner, saver.inPlace ? 0u : user) << saver.name;
     EXPECT_EQ(Facts(file).mode, 0666u) << saver.name;
     EXPECT_EQ(EntriesIn(folder), 1u) << saver.name;
   }
