@@ -11,6 +11,8 @@
 
 #include <platform_testing.h>
 
+#include "handle_objects.h"
+
 namespace platform {
 namespace {
 
@@ -171,6 +173,12 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, const 
     // The read-only attribute: no write permission bit at all. Checked on the
     // bits because the owner (or root) could still write the file.
     if ((st.st_mode & 0222) == 0) {
+      errno = EACCES;
+      return false;
+    }
+    // Opened for reading and writing, sharing both: a handle that does not
+    // share them refuses the write.
+    if (!SharingAllows(st.st_dev, st.st_ino, true, true, false, FILE_SHARE_READ | FILE_SHARE_WRITE)) {
       errno = EACCES;
       return false;
     }

@@ -17,7 +17,8 @@ std::string ResolveLinks(const std::string& path);
 // such file can be made, given the owner or renamed there, and for a file with
 // several hard links (each name must see the new text), the file is rewritten
 // in place instead. A folder, a device or a read-only file (no write bit at
-// all) is refused, and so is a disk that cannot hold the new text.
+// all) is refused, and so is a disk that cannot hold the new text, and a file
+// an open handle holds without sharing reading and writing.
 //
 // staged, when not empty, is a file that already holds bytes; it is renamed
 // into place itself when it lies on the target's file system, and is left to

@@ -9,6 +9,7 @@
 #include <platform_paths.h>
 
 #include "file_replace.h"
+#include "handle_objects.h"
 #include "profile_ini.h"
 
 namespace platform::profile {
@@ -27,7 +28,9 @@ ReadResult ReadWholeFile(const std::string& path, std::string* text) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // Opened sharing reading and writing: a handle that does not share reading refuses it.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !SharingAllows(st.st_dev, st.st_ino, true, false, false, FILE_SHARE_READ | FILE_SHARE_WRITE)) {
     close(fd);
     return ReadResult::Failed;
   }

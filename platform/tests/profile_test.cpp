@@ -211,4 +211,27 @@ TEST_F(ProfileTest, RewriteKeepsModeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(std::string(names, got), "test.ini\n");
 }
 
+// The profile functions open the file sharing reading and writing: a handle
+// that does not share what they ask refuses them, and the file is untouched.
+TEST_F(ProfileTest, AFileHeldByAnotherHandleIsReadAndWrittenAsItsShareModeAllows) {
+  struct Case {
+    const char* name;
+    DWORD access, share;
+    bool reads, writes;
+  } cases[] = {
+      {"held as fopen holds it", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, true, true},
+      {"held sharing reading", GENERIC_READ, FILE_SHARE_READ, true, false},
+      {"held sharing nothing", GENERIC_READ, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    Write("[s]\nk=old\n");
+    HANDLE holder = CreateFileA(file_.c_str(), c.access, c.share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE) << c.name;
+    EXPECT_EQ(Get("s", "k", "default"), c.reads ? "old" : "default") << c.name;
+    EXPECT_EQ(Set("s", "k", "new") != FALSE, c.writes) << c.name;
+    CloseHandle(holder);
+    EXPECT_EQ(Read(), c.writes ? "[s]\nk=new\n" : "[s]\nk=old\n") << c.name;
+  }
+}
+
 }  // namespace
