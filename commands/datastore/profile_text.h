@@ -6,5 +6,7 @@
 // early, and a key with "=" or starting like a comment or a section header is
 // another kind of line. Null section, key or value keep their profile meanings
 // and pass. Windows itself writes such texts as they are; the store refuses
-// them, as the profile functions of the Linux build do.
+// them. Values that only read back changed are written: the profile
+// functions give them back without surrounding blanks, without one pair of
+// quotes around the whole value, and cut to the store's read buffer.
 bool ProfileTextReadsBack(const char* section, const char* key, const char* value);

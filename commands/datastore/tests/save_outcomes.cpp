@@ -436,5 +436,27 @@ OutcomeChecks CheckIniStoreOutcomes(const std::string& base) {
   store.SetStr("game", "a=b", "1");
   store.SetStr("ga]me", "level", "1");
   checks.push_back(Same("INI store: texts that would not read back are not written", Read(file), before));
+
+  // Values the profile functions give back changed, as Windows does: written
+  // as they are, read back without surrounding blanks or one pair of
+  // surrounding quotes, and cut to the store's 16,383 bytes.
+  const std::string longest(16383, 'x');
+  struct Changed {
+    const char* name;
+    std::string set, readBack;
+  } changed[] = {
+      {"surrounding blanks", " padded\t", "padded"},
+      {"double quotes", "\"quoted\"", "quoted"},
+      {"single quotes", "'quoted'", "quoted"},
+      {"quotes inside", "a \"b\" c", "a \"b\" c"},
+      {"one quote", "\"open", "\"open"},
+      {"over 16,383 bytes", longest + "yz", longest},
+  };
+  for (const Changed& c : changed) {
+    store.SetStr("read back", "value", c.set.c_str());
+    char* seen = store.GetStr("read back", "value", "(none)");
+    checks.push_back(Same(std::string("INI store, ") + c.name + ": read back", seen ? seen : "(null)", c.readBack));
+    FreeCoreString(seen);
+  }
   return checks;
 }
