@@ -11,6 +11,8 @@
 #include <file_setups.h>
 #include <gtest/gtest.h>
 
+#include <host/core_string.h>
+
 #include "cached_ini_file.h"
 #include "ini_file.h"
 #include "whole_file_replace.h"
@@ -219,6 +221,28 @@ TEST_F(SaveSetupsTest, AnotherUsersWritableFileGetsTheOwnerWindowsWould) {
     EXPECT_EQ(Facts(file).mode, 0666u) << saver.name;
     EXPECT_EQ(EntriesIn(folder), 1u) << saver.name;
   }
+}
+
+// A file the user may write but not read: the cached store did not read it,
+// so its close never replaces it (and says so).
+TEST_F(SaveSetupsTest, AFileTheUserMayWriteButNotReadKeepsEveryKey) {
+  std::string folder = Path("shared");
+  fs::create_directory(folder);
+  chmod(folder.c_str(), 0777);  // the user may add files here: the file could be replaced
+  std::string file = folder + "/write-only.ini";
+  WriteFile(file, kOldText);
+  chmod(file.c_str(), 0222);
+  EXPECT_TRUE(file_setups::RunUnprivileged([&] {
+    CachedINIFile store(file.c_str(), true);
+    char* value = store.GetStr("s", "k", "unread");
+    bool unread = std::string(value ? value : "") == "unread";
+    FreeCoreString(value);
+    store.SetStr("s", "j", "new");
+    return unread;
+  }));
+  chmod(file.c_str(), 0644);
+  EXPECT_EQ(ReadFile(file), kOldText);
+  EXPECT_EQ(EntriesIn(folder), 1u);
 }
 
 }  // namespace
