@@ -148,9 +148,11 @@ bool Settle(DWORD error, const std::string& target, const std::string& staged, c
             const FileSaveCalls& calls) {
   const DWORD kThrough = MOVEFILE_WRITE_THROUGH;
   if (Exists(target)) {
+    // Either text may lie under the name now, both whole: the save is not
+    // counted, and the store saves again later.
     if (!Exists(staged)) {
-      DeleteFileA(backup.c_str());  // the new text was moved in
-      return true;
+      DeleteFileA(backup.c_str());
+      return false;
     }
     // The old text under the name: the replacement may still be moved over it.
     bool saved = (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) &&

@@ -19,10 +19,11 @@ struct FileSaveCalls {
 
 // Puts bytes in the place of the file path names (a link is followed to the
 // file it names). True when the file holds the new text; false when it holds
-// the old one whole. The name holds one of the two texts whole after every
-// failure of every call made; only when every way of giving it one back
-// failed does the old text wait under the backup name, where the next open
-// of the store takes it back (RecoverSaveBackup).
+// the old one whole (or, where ReplaceFileA failed after the new text was no
+// longer beside the file, either text whole). The name holds one of the two
+// texts whole after every failure of every call made; only when every way of
+// giving it one back failed does the old text wait under the backup name,
+// where the next open of the store takes it back (RecoverSaveBackup).
 //
 // The way: a new file beside the old one (".~N"), flushed, then ReplaceFileA
 // with a backup name (".~oldN"); MoveFileExA for a new name. The file then
