@@ -1,16 +1,20 @@
 # orvek_library(TARGET <name> OUTPUT <file name without .dll>
-#               SOURCES ... [TABLE <string table .rc>] [EXPORTS <decorated names> ...]
+#               SOURCES ... [TABLE <string table .rc>] [EXPORTS <name>[=<function>] ...]
 #               [LINK ...])
 #
 # Builds one library of the system as "<OUTPUT>.dll" in build/bin. The string
 # table (if any) becomes a data section of the library; the export list is the
 # table's symbols plus EXPORTS, and the version script hides everything else.
+# The code defines each export as an extern "C" function (ORVEK_EXPORT) named
+# as its decorated name's function part ("?Twice@@YAHH@Z" is Twice), or as
+# "=<function>" states; the linker gives it its decorated name.
 function(orvek_library)
   cmake_parse_arguments(ARG "" "TARGET;OUTPUT;TABLE" "SOURCES;EXPORTS;LINK" ${ARGN})
   set(gen_dir ${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}_gen)
   set(map_file ${gen_dir}/exports.map)
+  set(alias_file ${gen_dir}/exports.ld)
   set(table_source ${gen_dir}/string_table.cpp)
-  set(tool_args --map ${map_file} --source ${table_source})
+  set(tool_args --map ${map_file} --aliases ${alias_file} --source ${table_source})
   set(depends orvek-strtab)
   if(ARG_TABLE)
     get_filename_component(table_path ${ARG_TABLE} ABSOLUTE)
@@ -21,7 +25,7 @@ function(orvek_library)
     list(APPEND tool_args --export ${sym})
   endforeach()
   add_custom_command(
-    OUTPUT ${map_file} ${table_source}
+    OUTPUT ${map_file} ${alias_file} ${table_source}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${gen_dir}
     COMMAND orvek-strtab ${tool_args}
     DEPENDS ${depends}
@@ -31,15 +35,9 @@ function(orvek_library)
   set_target_properties(${ARG_TARGET} PROPERTIES
     OUTPUT_NAME ${ARG_OUTPUT} PREFIX "" SUFFIX ".dll"
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    LINK_DEPENDS ${map_file})
-  # GCC names split-off parts and clones of a function by appending to its
-  # symbol (".cold", ".part", ".constprop"), which a decorated name in quotes
-  # cannot take.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${ARG_TARGET} PRIVATE
-      -fno-reorder-blocks-and-partition -fno-partial-inlining -fno-ipa-cp-clone)
-  endif()
-  target_link_options(${ARG_TARGET} PRIVATE -Wl,--version-script=${map_file})
+    LINK_DEPENDS "${map_file};${alias_file}")
+  # The alias script is an input of the link, read by the linker as a script.
+  target_link_options(${ARG_TARGET} PRIVATE -Wl,--version-script=${map_file} ${alias_file})
   # clang links the sanitizer runtimes into programs only; a library's calls
   # into them resolve when the program loads it.
   if(NOT ORVEK_FUZZ)

@@ -67,10 +67,6 @@ function(orvek_library)
   add_library(${ARG_TARGET} SHARED ${sources})
   set_target_properties(${ARG_TARGET} PROPERTIES
     OUTPUT_NAME ${ARG_OUTPUT} PREFIX "" SUFFIX ".dll")
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${ARG_TARGET} PRIVATE
-      -fno-reorder-blocks-and-partition -fno-partial-inlining -fno-ipa-cp-clone)
-  endif()
   target_link_options(${ARG_TARGET} PRIVATE ${ORVEK_WINDOWS_LINK_OPTIONS})
   target_link_libraries(${ARG_TARGET} PRIVATE orvek_host orvek_platform ${ARG_LINK})
 endfunction()

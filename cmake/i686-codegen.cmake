@@ -4,9 +4,4 @@
 # on the x87 unit's precision control, which a Direct3D 9 device created
 # without D3DCREATE_FPU_PRESERVE sets to 24 bits. Every x86 processor since
 # the Pentium 4 and Athlon 64 has SSE2.
-set(ORVEK_I686_SSE2 ON CACHE BOOL "Compute with SSE2 instead of the x87 unit (32-bit builds)")
-if(ORVEK_I686_SSE2)
-  set(ORVEK_I686_CODEGEN_FLAGS -msse2 -mfpmath=sse)
-else()
-  set(ORVEK_I686_CODEGEN_FLAGS)
-endif()
+set(ORVEK_I686_CODEGEN_FLAGS -msse2 -mfpmath=sse)

@@ -2,15 +2,12 @@
 
 #include <fstream>
 
-#ifdef ORVEK_GRID_SCENES
 #include <threeds_grid_scene.h>
-#endif
 
 namespace fs = std::filesystem;
 
 std::vector<GeneratedScene> WriteGeneratedScenes(const fs::path& folder) {
   std::vector<GeneratedScene> scenes;
-#ifdef ORVEK_GRID_SCENES
   using namespace fixture;
   const auto& large = kFiftyThousandFaces;
   const struct {
@@ -29,8 +26,5 @@ std::vector<GeneratedScene> WriteGeneratedScenes(const fs::path& folder) {
     out.write(reinterpret_cast<const char*>(scene.bytes.data()), static_cast<std::streamsize>(scene.bytes.size()));
     if (out.good()) scenes.push_back({scene.name, path});
   }
-#else
-  (void)folder;
-#endif
   return scenes;
 }

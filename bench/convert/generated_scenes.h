@@ -11,5 +11,5 @@ struct GeneratedScene {
   std::filesystem::path path;
 };
 
-// Writes the scenes into the folder; none where the generator is not built.
+// Writes the scenes into the folder.
 std::vector<GeneratedScene> WriteGeneratedScenes(const std::filesystem::path& folder);

@@ -15,29 +15,26 @@
 #include "array_operations.h"
 #include "item_range.h"
 
-// Some commands exist as a whole-array and a range overload, so these are C++
-// functions given their decorated names, not extern "C" ones.
-#define HALVENOR_COMMAND __attribute__((visibility("default")))
-
-HALVENOR_COMMAND int32_t GetArraySize(uint32_t array) ORVEK_DECORATED("?GetArraySize$$YAHPAK$Z");
-HALVENOR_COMMAND int32_t GetArrayItemSize(uint32_t array) ORVEK_DECORATED("?GetArrayItemSize$$YAHPAK$Z");
-HALVENOR_COMMAND int32_t GetArrayType(uint32_t array) ORVEK_DECORATED("?GetArrayType$$YAHPAK$Z");
-HALVENOR_COMMAND int32_t GetArrayIndex(uint32_t array) ORVEK_DECORATED("?GetArrayIndex$$YAHPAK$Z");
-HALVENOR_COMMAND void SetArrayIndex(uint32_t array, int32_t pos) ORVEK_DECORATED("?SetArrayIndex$$YAXPAKH$Z");
-HALVENOR_COMMAND uint32_t GetArrayItemPtr(uint32_t array, int32_t pos) ORVEK_DECORATED("?GetArrayItemPtr$$YAKPAKH$Z");
-HALVENOR_COMMAND void SwapArrayItems(uint32_t array, int32_t pos1, int32_t pos2)
-    ORVEK_DECORATED("?SwapArrayItems$$YAXPAKHH$Z");
-HALVENOR_COMMAND void ReverseArray(uint32_t array) ORVEK_DECORATED("?ReverseArray$$YAXPAK$Z");
-HALVENOR_COMMAND void ClearArray(uint32_t array) ORVEK_DECORATED("?ClearArray$$YAXPAK$Z");
-HALVENOR_COMMAND void ClearArray(uint32_t array, int32_t start, int32_t end) ORVEK_DECORATED("?ClearArray$$YAXPAKHH$Z");
-HALVENOR_COMMAND void SortArray(uint32_t array) ORVEK_DECORATED("?SortArray$$YAXPAK$Z");
-HALVENOR_COMMAND void SortArray(uint32_t array, int32_t start, int32_t end) ORVEK_DECORATED("?SortArray$$YAXPAKHH$Z");
-HALVENOR_COMMAND void ReverseSortArray(uint32_t array) ORVEK_DECORATED("?ReverseSortArray$$YAXPAK$Z");
-HALVENOR_COMMAND void ReverseSortArray(uint32_t array, int32_t start, int32_t end)
-    ORVEK_DECORATED("?ReverseSortArray$$YAXPAKHH$Z");
-HALVENOR_COMMAND uint32_t GetArrayPtr(uint32_t array) ORVEK_DECORATED("?GetArrayPtr$$YAKK$Z");
-HALVENOR_COMMAND uint32_t LinkArrayToPtr(uint32_t array, uint32_t arrayPointer) ORVEK_DECORATED("?LinkArrayToPtr$$YAKKK$Z");
-HALVENOR_COMMAND uint32_t UnlinkArray(uint32_t array) ORVEK_DECORATED("?UnlinkArray$$YAKK$Z");
+// A command's whole-array and range forms are two exports with C names of
+// their own (ClearArray, ClearArrayRange); the export list gives each its
+// decorated name.
+ORVEK_EXPORT int32_t GetArraySize(uint32_t array);
+ORVEK_EXPORT int32_t GetArrayItemSize(uint32_t array);
+ORVEK_EXPORT int32_t GetArrayType(uint32_t array);
+ORVEK_EXPORT int32_t GetArrayIndex(uint32_t array);
+ORVEK_EXPORT void SetArrayIndex(uint32_t array, int32_t pos);
+ORVEK_EXPORT uint32_t GetArrayItemPtr(uint32_t array, int32_t pos);
+ORVEK_EXPORT void SwapArrayItems(uint32_t array, int32_t pos1, int32_t pos2);
+ORVEK_EXPORT void ReverseArray(uint32_t array);
+ORVEK_EXPORT void ClearArray(uint32_t array);
+ORVEK_EXPORT void ClearArrayRange(uint32_t array, int32_t start, int32_t end);
+ORVEK_EXPORT void SortArray(uint32_t array);
+ORVEK_EXPORT void SortArrayRange(uint32_t array, int32_t start, int32_t end);
+ORVEK_EXPORT void ReverseSortArray(uint32_t array);
+ORVEK_EXPORT void ReverseSortArrayRange(uint32_t array, int32_t start, int32_t end);
+ORVEK_EXPORT uint32_t GetArrayPtr(uint32_t array);
+ORVEK_EXPORT uint32_t LinkArrayToPtr(uint32_t array, uint32_t arrayPointer);
+ORVEK_EXPORT uint32_t UnlinkArray(uint32_t array);
 
 namespace {
 
@@ -93,21 +90,21 @@ void ReverseArray(uint32_t array) {
   if (auto block = ArrayBlock::At(array)) ReverseEntries(*block);
 }
 
-void ClearArray(uint32_t array) { ClearArray(array, kWholeStart, kWholeEnd); }
+void ClearArray(uint32_t array) { ClearArrayRange(array, kWholeStart, kWholeEnd); }
 
-void ClearArray(uint32_t array, int32_t start, int32_t end) {
+void ClearArrayRange(uint32_t array, int32_t start, int32_t end) {
   if (auto block = ArrayBlock::At(array)) ClearItems(*block, start, end, ReceivedStringAllocator());
 }
 
-void SortArray(uint32_t array) { SortArray(array, kWholeStart, kWholeEnd); }
+void SortArray(uint32_t array) { SortArrayRange(array, kWholeStart, kWholeEnd); }
 
-void SortArray(uint32_t array, int32_t start, int32_t end) {
+void SortArrayRange(uint32_t array, int32_t start, int32_t end) {
   if (auto block = ArrayBlock::At(array)) SortEntries(*block, start, end, false);
 }
 
-void ReverseSortArray(uint32_t array) { ReverseSortArray(array, kWholeStart, kWholeEnd); }
+void ReverseSortArray(uint32_t array) { ReverseSortArrayRange(array, kWholeStart, kWholeEnd); }
 
-void ReverseSortArray(uint32_t array, int32_t start, int32_t end) {
+void ReverseSortArrayRange(uint32_t array, int32_t start, int32_t end) {
   if (auto block = ArrayBlock::At(array)) SortEntries(*block, start, end, true);
 }
 

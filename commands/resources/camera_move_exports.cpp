@@ -7,21 +7,16 @@
 
 #include "runtime_libraries.h"
 
-// The two forms of a direction share a C++ name, so these are not extern "C";
-// the decorated names tell them apart in the export table.
-#define FERRISK_OVERLOADED_EXPORT __attribute__((visibility("default")))
-
-FERRISK_OVERLOADED_EXPORT void MoveCameraLeft(int32_t camera, float distance)
-    ORVEK_DECORATED("?MoveCameraLeft$$YAXHM$Z");
-FERRISK_OVERLOADED_EXPORT void MoveCameraRight(int32_t camera, float distance)
-    ORVEK_DECORATED("?MoveCameraRight$$YAXHM$Z");
-FERRISK_OVERLOADED_EXPORT void MoveCameraUp(int32_t camera, float distance) ORVEK_DECORATED("?MoveCameraUp$$YAXHM$Z");
-FERRISK_OVERLOADED_EXPORT void MoveCameraDown(int32_t camera, float distance)
-    ORVEK_DECORATED("?MoveCameraDown$$YAXHM$Z");
-FERRISK_OVERLOADED_EXPORT void MoveCameraLeft(float distance) ORVEK_DECORATED("?MoveCameraLeft$$YAXM$Z");
-FERRISK_OVERLOADED_EXPORT void MoveCameraRight(float distance) ORVEK_DECORATED("?MoveCameraRight$$YAXM$Z");
-FERRISK_OVERLOADED_EXPORT void MoveCameraUp(float distance) ORVEK_DECORATED("?MoveCameraUp$$YAXM$Z");
-FERRISK_OVERLOADED_EXPORT void MoveCameraDown(float distance) ORVEK_DECORATED("?MoveCameraDown$$YAXM$Z");
+// Each form of a direction is an export of its own C name; the export list
+// gives both the direction's decorated names.
+ORVEK_EXPORT void MoveCameraLeft(int32_t camera, float distance);
+ORVEK_EXPORT void MoveCameraRight(int32_t camera, float distance);
+ORVEK_EXPORT void MoveCameraUp(int32_t camera, float distance);
+ORVEK_EXPORT void MoveCameraDown(int32_t camera, float distance);
+ORVEK_EXPORT void MoveDefaultCameraLeft(float distance);
+ORVEK_EXPORT void MoveDefaultCameraRight(float distance);
+ORVEK_EXPORT void MoveDefaultCameraUp(float distance);
+ORVEK_EXPORT void MoveDefaultCameraDown(float distance);
 
 namespace {
 
@@ -41,7 +36,7 @@ void MoveCameraLeft(int32_t camera, float distance) { g_moveLeft(camera, distanc
 void MoveCameraRight(int32_t camera, float distance) { g_moveRight(camera, distance); }
 void MoveCameraUp(int32_t camera, float distance) { g_moveUp(camera, distance); }
 void MoveCameraDown(int32_t camera, float distance) { g_moveDown(camera, distance); }
-void MoveCameraLeft(float distance) { g_moveLeft(kDefaultCamera, distance); }
-void MoveCameraRight(float distance) { g_moveRight(kDefaultCamera, distance); }
-void MoveCameraUp(float distance) { g_moveUp(kDefaultCamera, distance); }
-void MoveCameraDown(float distance) { g_moveDown(kDefaultCamera, distance); }
+void MoveDefaultCameraLeft(float distance) { g_moveLeft(kDefaultCamera, distance); }
+void MoveDefaultCameraRight(float distance) { g_moveRight(kDefaultCamera, distance); }
+void MoveDefaultCameraUp(float distance) { g_moveUp(kDefaultCamera, distance); }
+void MoveDefaultCameraDown(float distance) { g_moveDown(kDefaultCamera, distance); }

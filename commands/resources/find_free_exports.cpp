@@ -8,22 +8,22 @@
 #include "resource_search.h"
 #include "runtime_libraries.h"
 
-ORVEK_EXPORT int32_t FindFreeAnimation() ORVEK_DECORATED("?FindFreeAnimation$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeBitmap() ORVEK_DECORATED("?FindFreeBitmap$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeDLL() ORVEK_DECORATED("?FindFreeDLL$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeFile() ORVEK_DECORATED("?FindFreeFile$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeImage() ORVEK_DECORATED("?FindFreeImage$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeLight() ORVEK_DECORATED("?FindFreeLight$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeMatrix() ORVEK_DECORATED("?FindFreeMatrix$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeMemblock() ORVEK_DECORATED("?FindFreeMemblock$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeMesh() ORVEK_DECORATED("?FindFreeMesh$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeMusic() ORVEK_DECORATED("?FindFreeMusic$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeObject() ORVEK_DECORATED("?FindFreeObject$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeParticles() ORVEK_DECORATED("?FindFreeParticles$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeSound() ORVEK_DECORATED("?FindFreeSound$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeSprite() ORVEK_DECORATED("?FindFreeSprite$$YAHXZ");
-ORVEK_EXPORT int32_t FindFreeTerrain() ORVEK_DECORATED("?FindFreeTerrain$$YAHXZ");
-ORVEK_EXPORT void SetResourceRandom(int32_t onOffFlag) ORVEK_DECORATED("?SetResourceRandom$$YAXH$Z");
+ORVEK_EXPORT int32_t FindFreeAnimation();
+ORVEK_EXPORT int32_t FindFreeBitmap();
+ORVEK_EXPORT int32_t FindFreeDLL();
+ORVEK_EXPORT int32_t FindFreeFile();
+ORVEK_EXPORT int32_t FindFreeImage();
+ORVEK_EXPORT int32_t FindFreeLight();
+ORVEK_EXPORT int32_t FindFreeMatrix();
+ORVEK_EXPORT int32_t FindFreeMemblock();
+ORVEK_EXPORT int32_t FindFreeMesh();
+ORVEK_EXPORT int32_t FindFreeMusic();
+ORVEK_EXPORT int32_t FindFreeObject();
+ORVEK_EXPORT int32_t FindFreeParticles();
+ORVEK_EXPORT int32_t FindFreeSound();
+ORVEK_EXPORT int32_t FindFreeSprite();
+ORVEK_EXPORT int32_t FindFreeTerrain();
+ORVEK_EXPORT void SetResourceRandom(int32_t onOffFlag);
 
 namespace {
 

@@ -3,6 +3,6 @@
 
 #include "random_numbers.h"
 
-ORVEK_EXPORT double Random() ORVEK_DECORATED("?Random$$YANXZ");
+ORVEK_EXPORT double Random();
 
 double Random() { return NextRandom(); }

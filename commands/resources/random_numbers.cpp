@@ -7,6 +7,4 @@ namespace {
 constinit MersenneTwister g_generator;
 }  // namespace
 
-void SeedRandom(uint32_t seed) { g_generator.Seed(seed); }
-
 double NextRandom() { return g_generator.Next(); }

@@ -3,6 +3,5 @@
 
 #include <cstdint>
 
-void SeedRandom(uint32_t seed);
 // The next value in [0, 1]; the first draw after load seeds from the clock.
 double NextRandom();

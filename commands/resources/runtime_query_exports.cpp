@@ -8,12 +8,12 @@
 
 #include "runtime_libraries.h"
 
-ORVEK_EXPORT int32_t GetImageWidth(int32_t image) ORVEK_DECORATED("?GetImageWidth$$YAHH$Z");
-ORVEK_EXPORT int32_t GetImageHeight(int32_t image) ORVEK_DECORATED("?GetImageHeight$$YAHH$Z");
-ORVEK_EXPORT int32_t GetMatrixDepth(int32_t matrix) ORVEK_DECORATED("?GetMatrixDepth$$YAHH$Z");
-ORVEK_EXPORT int32_t GetMatrixWidth(int32_t matrix) ORVEK_DECORATED("?GetMatrixWidth$$YAHH$Z");
-ORVEK_EXPORT int32_t GetMatrixColumns(int32_t matrix) ORVEK_DECORATED("?GetMatrixColumns$$YAHH$Z");
-ORVEK_EXPORT int32_t GetMatrixRows(int32_t matrix) ORVEK_DECORATED("?GetMatrixRows$$YAHH$Z");
+ORVEK_EXPORT int32_t GetImageWidth(int32_t image);
+ORVEK_EXPORT int32_t GetImageHeight(int32_t image);
+ORVEK_EXPORT int32_t GetMatrixDepth(int32_t matrix);
+ORVEK_EXPORT int32_t GetMatrixWidth(int32_t matrix);
+ORVEK_EXPORT int32_t GetMatrixColumns(int32_t matrix);
+ORVEK_EXPORT int32_t GetMatrixRows(int32_t matrix);
 
 namespace {
 

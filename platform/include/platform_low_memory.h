@@ -7,8 +7,6 @@ namespace platform {
 // Zeroed memory below 4 GiB, 16-byte aligned; null when none is left.
 void* LowAllocate(size_t bytes);
 void LowFree(void* p);
-// Bytes currently handed out by LowAllocate.
-size_t LowBytesInUse();
 
 // A piece of executable low memory that jumps to target, so that a function
 // of the runtime can stand in a 32-bit word.

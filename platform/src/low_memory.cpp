@@ -17,7 +17,6 @@ struct Arena {
   unsigned char* base = nullptr;
   size_t capacity = 0;
   size_t used = 0;
-  size_t inUse = 0;
   std::map<uintptr_t, size_t> sizes;                    // live block -> rounded size
   std::map<size_t, std::vector<unsigned char*>> freed;  // rounded size -> reusable blocks
 };
@@ -92,7 +91,6 @@ void* LowAllocate(size_t bytes) {
   }
   std::memset(p, 0, size);
   a.sizes[reinterpret_cast<uintptr_t>(p)] = size;
-  a.inUse += size;
   return p;
 }
 
@@ -101,12 +99,9 @@ void LowFree(void* p) {
   Arena& a = TheArena();
   auto it = a.sizes.find(reinterpret_cast<uintptr_t>(p));
   if (it == a.sizes.end()) return;  // not ours: the caller's records report it
-  a.inUse -= it->second;
   a.freed[it->second].push_back(static_cast<unsigned char*>(p));
   a.sizes.erase(it);
 }
-
-size_t LowBytesInUse() { return TheArena().inUse; }
 
 void* MakeLowThunk(void* target) {
   if constexpr (sizeof(void*) == 4) return target;  // fits a word as it is

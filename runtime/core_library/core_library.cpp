@@ -6,8 +6,8 @@
 #include <runtime/core_block.h>
 #include <runtime/core_library.h>
 
-ORVEK_EXPORT uint32_t GetGlobPtr() ORVEK_DECORATED("?GetGlobPtr$$YAKXZ");
-ORVEK_EXPORT uint32_t UnDimDD(uint32_t block) ORVEK_DECORATED("?UnDimDD$$YAKK$Z");
+ORVEK_EXPORT uint32_t GetGlobPtr();
+ORVEK_EXPORT uint32_t UnDimDD(uint32_t block);
 
 uint32_t GetGlobPtr() { return runtime::CoreBlockWord(); }
 

@@ -1,18 +1,13 @@
 // Declaring the functions a library exports to the runtime.
 #pragma once
 
-// On Linux the version script picks the exports, on Windows the .def file
-// made from the same list; the attribute keeps every other symbol hidden in
-// the ELF build.
+// An export is an extern "C" function under a plain C name; the build gives it
+// the name callers use. The library's export list (cmake/OrvekPlugin.cmake)
+// names each decorated export ("?GetArraySize@@YAHPAK@Z") and the function it
+// is: on Linux the linker defines the decorated symbol at the function (with
+// "$" for each "@", which ELF names cannot hold; the platform's GetProcAddress
+// applies the same mapping) and the version script exports it alone, on
+// Windows the .def file made from the same list exports the function under
+// its decorated name. Neither needs anything of the compiler but the C name.
+// The attribute keeps every other symbol hidden in the ELF build.
 #define ORVEK_EXPORT extern "C" __attribute__((visibility("default")))
-
-#define ORVEK_STRINGIFY_TOKENS(x) #x
-#define ORVEK_STRINGIFY(x) ORVEK_STRINGIFY_TOKENS(x)
-
-// Gives an export its decorated name. ELF symbol names cannot hold "@", so the
-// name is written with "$" for each "@" ("?GetArraySize$$YAHPAK$Z"); the
-// platform's GetProcAddress applies the same mapping to the names callers use.
-// On Windows the symbol keeps the "$" spelling and carries the toolchain's
-// label prefix ("_" on i686), which the .def file expects of every internal
-// name; the .def exports it under the name with "@".
-#define ORVEK_DECORATED(elfName) __asm__("\"" ORVEK_STRINGIFY(__USER_LABEL_PREFIX__) elfName "\"")

@@ -6,9 +6,9 @@
 
 #include <host/export.h>
 
-ORVEK_EXPORT void Constructor() ORVEK_DECORATED("?Constructor$$YAXXZ");
-ORVEK_EXPORT void Destructor() ORVEK_DECORATED("?Destructor$$YAXXZ");
-ORVEK_EXPORT void ReceiveCoreDataPtr(void* coreData) ORVEK_DECORATED("?ReceiveCoreDataPtr$$YAXPAX$Z");
+ORVEK_EXPORT void Constructor();
+ORVEK_EXPORT void Destructor();
+ORVEK_EXPORT void ReceiveCoreDataPtr(void* coreData);
 
 // Decorated names as callers (GetProcAddress, the runtime) spell them.
 inline constexpr const char kConstructorExport[] = "?Constructor@@YAXXZ";

@@ -5,10 +5,10 @@
 #include <host/export.h>
 #include <runtime/resource_modules.h>
 
-ORVEK_EXPORT void MoveLeft(int32_t camera, float distance) ORVEK_DECORATED("?MoveLeft$$YAXHM$Z");
-ORVEK_EXPORT void MoveRight(int32_t camera, float distance) ORVEK_DECORATED("?MoveRight$$YAXHM$Z");
-ORVEK_EXPORT void MoveUp(int32_t camera, float distance) ORVEK_DECORATED("?MoveUp$$YAXHM$Z");
-ORVEK_EXPORT void MoveDown(int32_t camera, float distance) ORVEK_DECORATED("?MoveDown$$YAXHM$Z");
+ORVEK_EXPORT void MoveLeft(int32_t camera, float distance);
+ORVEK_EXPORT void MoveRight(int32_t camera, float distance);
+ORVEK_EXPORT void MoveUp(int32_t camera, float distance);
+ORVEK_EXPORT void MoveDown(int32_t camera, float distance);
 
 using runtime::RecordCameraMove;
 using runtime::RuntimeFunction;

@@ -4,6 +4,6 @@
 #include <host/export.h>
 #include <runtime/resource_modules.h>
 
-ORVEK_EXPORT int32_t GetExistEx(int32_t light) ORVEK_DECORATED("?GetExistEx$$YAHH$Z");
+ORVEK_EXPORT int32_t GetExistEx(int32_t light);
 
 int32_t GetExistEx(int32_t light) { return runtime::AnswerExists(runtime::ResourceKind::Light, light); }

@@ -5,11 +5,11 @@
 #include <host/export.h>
 #include <runtime/resource_modules.h>
 
-ORVEK_EXPORT int32_t GetExistEx(int32_t matrix) ORVEK_DECORATED("?GetExistEx$$YAHH$Z");
-ORVEK_EXPORT int32_t GetWidth(int32_t matrix) ORVEK_DECORATED("?GetWidth$$YAHH$Z");
-ORVEK_EXPORT int32_t GetDepth(int32_t matrix) ORVEK_DECORATED("?GetDepth$$YAHH$Z");
-ORVEK_EXPORT int32_t GetXSegments(int32_t matrix) ORVEK_DECORATED("?GetXSegments$$YAHH$Z");
-ORVEK_EXPORT int32_t GetZSegments(int32_t matrix) ORVEK_DECORATED("?GetZSegments$$YAHH$Z");
+ORVEK_EXPORT int32_t GetExistEx(int32_t matrix);
+ORVEK_EXPORT int32_t GetWidth(int32_t matrix);
+ORVEK_EXPORT int32_t GetDepth(int32_t matrix);
+ORVEK_EXPORT int32_t GetXSegments(int32_t matrix);
+ORVEK_EXPORT int32_t GetZSegments(int32_t matrix);
 
 using runtime::AnswerSize;
 using runtime::RuntimeFunction;

@@ -4,6 +4,6 @@
 #include <host/export.h>
 #include <runtime/resource_modules.h>
 
-ORVEK_EXPORT int32_t AnimationExist(int32_t animation) ORVEK_DECORATED("?AnimationExist$$YAHH$Z");
+ORVEK_EXPORT int32_t AnimationExist(int32_t animation);
 
 int32_t AnimationExist(int32_t animation) { return runtime::AnswerExists(runtime::ResourceKind::Animation, animation); }

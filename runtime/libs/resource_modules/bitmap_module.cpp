@@ -4,6 +4,6 @@
 #include <host/export.h>
 #include <runtime/resource_modules.h>
 
-ORVEK_EXPORT int32_t BitmapExist(int32_t bitmap) ORVEK_DECORATED("?BitmapExist$$YAHH$Z");
+ORVEK_EXPORT int32_t BitmapExist(int32_t bitmap);
 
 int32_t BitmapExist(int32_t bitmap) { return runtime::AnswerExists(runtime::ResourceKind::Bitmap, bitmap); }

@@ -4,6 +4,6 @@
 #include <host/export.h>
 #include <runtime/resource_modules.h>
 
-ORVEK_EXPORT int32_t DLLExist(int32_t dll) ORVEK_DECORATED("?DLLExist$$YAHH$Z");
+ORVEK_EXPORT int32_t DLLExist(int32_t dll);
 
 int32_t DLLExist(int32_t dll) { return runtime::AnswerExists(runtime::ResourceKind::DLL, dll); }

@@ -4,6 +4,6 @@
 #include <host/export.h>
 #include <runtime/resource_modules.h>
 
-ORVEK_EXPORT int32_t FileOpen(int32_t file) ORVEK_DECORATED("?FileOpen$$YAHH$Z");
+ORVEK_EXPORT int32_t FileOpen(int32_t file);
 
 int32_t FileOpen(int32_t file) { return runtime::AnswerExists(runtime::ResourceKind::File, file); }

@@ -4,9 +4,9 @@
 #include <host/export.h>
 #include <runtime/resource_modules.h>
 
-ORVEK_EXPORT int32_t GetExistEx(int32_t image) ORVEK_DECORATED("?GetExistEx$$YAHH$Z");
-ORVEK_EXPORT int32_t GetWidth(int32_t image) ORVEK_DECORATED("?GetWidth$$YAHH$Z");
-ORVEK_EXPORT int32_t GetHeight(int32_t image) ORVEK_DECORATED("?GetHeight$$YAHH$Z");
+ORVEK_EXPORT int32_t GetExistEx(int32_t image);
+ORVEK_EXPORT int32_t GetWidth(int32_t image);
+ORVEK_EXPORT int32_t GetHeight(int32_t image);
 
 int32_t GetExistEx(int32_t image) { return runtime::AnswerExists(runtime::ResourceKind::Image, image); }
 int32_t GetWidth(int32_t image) { return runtime::AnswerSize(runtime::RuntimeFunction::ImageWidth, image); }

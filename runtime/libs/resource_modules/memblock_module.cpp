@@ -4,6 +4,6 @@
 #include <host/export.h>
 #include <runtime/resource_modules.h>
 
-ORVEK_EXPORT int32_t MemblockExist(int32_t memblock) ORVEK_DECORATED("?MemblockExist$$YAHH$Z");
+ORVEK_EXPORT int32_t MemblockExist(int32_t memblock);
 
 int32_t MemblockExist(int32_t memblock) { return runtime::AnswerExists(runtime::ResourceKind::Memblock, memblock); }

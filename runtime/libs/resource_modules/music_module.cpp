@@ -4,6 +4,6 @@
 #include <host/export.h>
 #include <runtime/resource_modules.h>
 
-ORVEK_EXPORT int32_t GetMusicExist(int32_t music) ORVEK_DECORATED("?GetMusicExist$$YAHH$Z");
+ORVEK_EXPORT int32_t GetMusicExist(int32_t music);
 
 int32_t GetMusicExist(int32_t music) { return runtime::AnswerExists(runtime::ResourceKind::Music, music); }

@@ -4,8 +4,8 @@
 #include <host/export.h>
 #include <runtime/resource_modules.h>
 
-ORVEK_EXPORT int32_t GetExist(int32_t object) ORVEK_DECORATED("?GetExist$$YAHH$Z");
-ORVEK_EXPORT int32_t GetMeshExist(int32_t mesh) ORVEK_DECORATED("?GetMeshExist$$YAHH$Z");
+ORVEK_EXPORT int32_t GetExist(int32_t object);
+ORVEK_EXPORT int32_t GetMeshExist(int32_t mesh);
 
 int32_t GetExist(int32_t object) { return runtime::AnswerExists(runtime::ResourceKind::Object, object); }
 int32_t GetMeshExist(int32_t mesh) { return runtime::AnswerExists(runtime::ResourceKind::Mesh, mesh); }

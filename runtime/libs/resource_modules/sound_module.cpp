@@ -4,6 +4,6 @@
 #include <host/export.h>
 #include <runtime/resource_modules.h>
 
-ORVEK_EXPORT int32_t GetSoundExist(int32_t sound) ORVEK_DECORATED("?GetSoundExist$$YAHH$Z");
+ORVEK_EXPORT int32_t GetSoundExist(int32_t sound);
 
 int32_t GetSoundExist(int32_t sound) { return runtime::AnswerExists(runtime::ResourceKind::Sound, sound); }

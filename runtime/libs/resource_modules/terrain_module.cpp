@@ -4,6 +4,6 @@
 #include <host/export.h>
 #include <runtime/resource_modules.h>
 
-ORVEK_EXPORT int32_t GetExist(int32_t terrain) ORVEK_DECORATED("?GetExist$$YAHH$Z");
+ORVEK_EXPORT int32_t GetExist(int32_t terrain);
 
 int32_t GetExist(int32_t terrain) { return runtime::AnswerExists(runtime::ResourceKind::Terrain, terrain); }

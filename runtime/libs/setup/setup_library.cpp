@@ -3,6 +3,6 @@
 #include <host/export.h>
 #include <runtime/setup_device.h>
 
-ORVEK_EXPORT IDirect3DDevice9* GetDirect3DDevice() ORVEK_DECORATED("?GetDirect3DDevice$$YAPAUIDirect3DDevice9$$XZ");
+ORVEK_EXPORT IDirect3DDevice9* GetDirect3DDevice();
 
 IDirect3DDevice9* GetDirect3DDevice() { return runtime::SetupDevice(); }

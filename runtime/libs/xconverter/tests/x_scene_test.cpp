@@ -5,7 +5,10 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <convert/kvx_reader.h>
 #include <convert/kvx_records.h>
@@ -319,33 +322,59 @@ TEST_F(TazoxLibrary, ConvertReturnsABlockTheReaderTakesBack) {
 }
 
 // Texts that end exactly where a page does: a small one read into the heap,
-// and one of the size from which texts are mapped. The scene whole, and every
-// cut of it, which must convert exactly when it parses from memory, never
-// reading past the file's end. An empty file is refused.
+// and one of the size from which texts are mapped. Every cut of the scene,
+// and the scene whole, must convert exactly when the same text parses from
+// memory (with the small file's spaces: how many stand between the signature
+// and the first template changes nothing), never reading past the file's end.
+// The heap file takes every cut. The mapped one, whose every conversion reads
+// a whole MiB, takes one cut of each way a text can end: its last byte, and
+// whether and where the parse from memory stops (the error without its byte
+// offset). The cuts differ only in the file's last bytes, so each rewrites
+// only those. An empty file is refused.
 TEST_F(TazoxLibrary, TextsEndingAtAPageEdgeAreReadWithinTheFile) {
   const std::string text = kSceneText;
   const std::string signature = "xof 0302txt 0032";
-  for (size_t fileSize : {size_t{4096}, kXMappedTextBytes}) {
+  const size_t tailBytes = text.size() - signature.size();
+  // The last tailBytes of a cut's file: spaces, then the cut's text after the signature.
+  auto tail = [&](size_t length) {
+    const std::string rest = text.substr(signature.size(), length - signature.size());
+    return std::string(tailBytes - rest.size(), ' ') + rest;
+  };
+  constexpr size_t kHeapFileBytes = 4096;
+  std::string inMemory = signature + std::string(kHeapFileBytes - signature.size() - tailBytes, ' ') + tail(text.size());
+  std::vector<bool> parses(text.size() + 1);
+  std::vector<size_t> heapCuts, mappedCuts;
+  std::set<std::string> endings;
+  for (size_t length = text.size(); length >= signature.size(); --length) {
+    inMemory.replace(kHeapFileBytes - tailBytes, tailBytes, tail(length));
+    std::string error;
+    parses[length] = Build(inMemory, &error) != nullptr;
+    heapCuts.push_back(length);
+    std::string ending = std::string(1, text[length - 1]) + (parses[length] ? "parses" : error);
+    ending.erase(std::remove_if(ending.begin() + 1, ending.end(), [](char c) { return c >= '0' && c <= '9'; }),
+                 ending.end());
+    if (endings.insert(ending).second) mappedCuts.push_back(length);
+  }
+  ASSERT_TRUE(parses[text.size()]);
+  ASSERT_GT(mappedCuts.size(), size_t{100});  // the scene ends in many ways
+
+  for (const auto& [fileSize, cuts] : {std::pair{kHeapFileBytes, heapCuts}, std::pair{kXMappedTextBytes, mappedCuts}}) {
     SCOPED_TRACE(fileSize);
-    auto padded = [&](size_t length) {
-      std::string rest = text.substr(signature.size(), length - signature.size());
-      return signature + std::string(fileSize - signature.size() - rest.size(), ' ') + rest;
-    };
-    unsigned char* block = nullptr;
-    uint32_t size = 0;
-    std::string path = WriteText("page.x", padded(text.size()));
-    ASSERT_TRUE(convert_(path.c_str(), &block, &size));
-    free_(block);
-    for (size_t length = signature.size(); length < text.size(); ++length) {
-      const std::string cut = padded(length);
-      path = WriteText("page.x", cut);
-      block = nullptr;
-      std::string error;
-      const bool parses = Build(cut, &error) != nullptr;
+    const std::string path =
+        WriteText("page.x", signature + std::string(fileSize - signature.size() - tailBytes, ' ') + tail(text.size()));
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    for (size_t length : cuts) {
+      file.seekp(static_cast<std::streamoff>(fileSize - tailBytes));
+      file << tail(length) << std::flush;
+      ASSERT_TRUE(file.good());
+      unsigned char* block = nullptr;
+      uint32_t size = 0;
       const bool converts = convert_(path.c_str(), &block, &size);
-      EXPECT_EQ(converts, parses) << length;
+      EXPECT_EQ(converts, parses[length]) << length;
       if (converts) free_(block);
     }
+    file.close();
+    std::remove(path.c_str());
   }
   unsigned char* block = nullptr;
   uint32_t size = 0;
