@@ -6,13 +6,13 @@
 
 CachedINIFile::CachedINIFile(const char* fileName, bool writeBack)
     : fileName_(MakeCoreString(fileName)), writeBack_(writeBack) {
-  LoadCachedIni(*this);
+  loaded_ = LoadCachedIni(*this);
 }
 
 // The file is written before the name is released, while the runtime's
 // string allocator is still reachable.
 CachedINIFile::~CachedINIFile() {
-  if (writeBack_) WriteCachedIni(*this);
+  if (writeBack_ && loaded_) WriteCachedIni(*this);
   FreeCoreString(fileName_);
 }
 
@@ -36,4 +36,6 @@ void CachedINIFile::SetFloat(const char* section, const char* key, float value) 
   if (Holds(section, key)) MemoryStore::SetFloat(section, key, value);
 }
 
-void CachedINIFile::Flush() { WriteCachedIni(*this); }
+void CachedINIFile::Flush() {
+  if (loaded_) WriteCachedIni(*this);
+}

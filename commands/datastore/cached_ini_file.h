@@ -2,7 +2,6 @@
 // whole, sorted and lower-cased, at FLUSH STORE and when it is destroyed.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "memory_store.h"
@@ -10,7 +9,8 @@
 class CachedINIFile : public MemoryStore {
  public:
   // Reads the file; one that cannot be opened leaves the store empty. A null
-  // name gives a store that never reads or writes a file.
+  // name gives a store that never reads or writes a file; so does a file
+  // that could not be loaded whole, which stays as it is.
   CachedINIFile(const char* fileName, bool writeBack);
   ~CachedINIFile() override;
 
@@ -26,16 +26,14 @@ class CachedINIFile : public MemoryStore {
  private:
   char* fileName_;  // a runtime string owned by the store
   bool writeBack_;
+  bool loaded_ = false;  // the file's text is in the store, or there was no file
 };
 
 // Reads the store's file into it through its own SetStr: every value loads as
 // text. Only a regular file is read: a device or a pipe leaves the store empty.
-void LoadCachedIni(CachedINIFile& store);
-
-// The next line of file without its line feed and without the carriage
-// returns at its end; false at the end, when the file has been closed and set
-// to null.
-bool ReadIniLine(FILE*& file, std::string& line);
+// False when there is a file whose text the store could not take whole (see
+// cached_ini_read.h): the store is left empty, and must not write the file.
+bool LoadCachedIni(CachedINIFile& store);
 
 // The store's text as the file receives it, the final extra line feed included.
 std::string CachedIniText(const MemoryStore& store);
