@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
     std::clock_t start = std::clock();
     {
       CachedINIFile store(path, true);
-      std::printf("load: %.3f s processor time, %zu entries\n",
-                  static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, store.Entries().size());
+      const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+      const unsigned long long entries = store.Entries().size();
+      std::printf("load: %.3f s processor time, %llu entries\n", seconds, entries);
     }
     std::printf("file: %lld bytes before, %lld bytes after the store's write\n", before, FileBytes(path));
     return 0;

@@ -47,8 +47,8 @@ TEST_F(CachedIniHostileTest, KeysSharingOneByteHashCostWhatOrdinaryKeysCost) {
   constexpr int kBlocks = 14;
   const std::vector<std::string> colliding = hostile_store::CollidingKeys("", kBlocks);
   // The generator's promise: every composite key has one hash.
-  const uint32_t hash = hostile_store::ByteHash47("\x01" + colliding.front());
-  for (const std::string& key : colliding) ASSERT_EQ(hostile_store::ByteHash47("\x01" + key), hash) << key;
+  const uint32_t hash = hostile_store::ByteHash47(std::string("\x01").append(colliding.front()));
+  for (const std::string& key : colliding) ASSERT_EQ(hostile_store::ByteHash47(std::string("\x01").append(key)), hash) << key;
   const std::vector<std::string> ordinary = hostile_store::OrdinaryKeys(colliding.size(), colliding.front().size());
 
   size_t ordinaryEntries = 0, collidingEntries = 0;
@@ -67,20 +67,20 @@ TEST_F(CachedIniHostileTest, ANulByteDropsTheRestOfItsLineWhereverTheReadsEnd) {
   for (size_t length : {1020u, 1021u, 1022u, 1023u, 1024u, 1025u, 4094u, 4095u, 4096u, 16381u, 16382u, 16383u,
                         16384u, 16385u, 16386u}) {
     const std::string kept(length, 'x');
-    const std::string text = "k=" + kept + std::string(1, '\0') + std::string(length, 'y') + "\nb=2\n";
+    const std::string text = std::string("k=").append(kept).append(1, '\0').append(length, 'y').append("\nb=2\n");
     WriteFile(file_, text);
     {
       CachedINIFile store(file_.c_str(), true);
     }
-    EXPECT_EQ(ReadFile(file_), "b=2\nk=" + kept + "\n\n") << length;
+    EXPECT_EQ(ReadFile(file_), std::string("b=2\nk=").append(kept).append("\n\n")) << length;
   }
 }
 
 // A section name held once per key: 1,100 keys under 64 KiB of name make
 // 69 MiB from a file of 72 KB, past what the file allows (at least 64 MiB).
 std::string SectionOverKeys(size_t sectionBytes, int keys) {
-  std::string text = "[" + std::string(sectionBytes, 's') + "]\n";
-  for (int i = 0; i < keys; ++i) text += "k" + std::to_string(i) + "\n";
+  std::string text = std::string("[").append(sectionBytes, 's').append("]\n");
+  for (int i = 0; i < keys; ++i) text.append("k").append(std::to_string(i)).append("\n");
   return text;
 }
 
@@ -125,7 +125,8 @@ TEST_F(CachedIniHostileTest, ALinePastTheCeilingIsRefused) {
   for (const Case& c : cases) {
     CachedINIFile store(nullptr, false);
     CachedLoadBudget budget(kCeiling);
-    EXPECT_EQ(Read("a=1\nk=" + std::string(c.valueBytes, 'v') + "\nz=2\n", store, budget), c.loads) << c.valueBytes;
+    EXPECT_EQ(Read(std::string("a=1\nk=").append(c.valueBytes, 'v').append("\nz=2\n"), store, budget), c.loads)
+        << c.valueBytes;
     EXPECT_EQ(store.Entries().size(), c.loads ? 3u : 0u) << c.valueBytes;
     EXPECT_LE(budget.Held(), kCeiling);
     if (!c.loads) {
