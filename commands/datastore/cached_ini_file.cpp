@@ -6,13 +6,13 @@
 
 CachedINIFile::CachedINIFile(const char* fileName, bool writeBack)
     : fileName_(MakeCoreString(fileName)), writeBack_(writeBack) {
-  loaded_ = LoadCachedIni(*this);
+  mayReplaceFile_ = LoadCachedIni(*this);
 }
 
 // The file is written before the name is released, while the runtime's
 // string allocator is still reachable.
 CachedINIFile::~CachedINIFile() {
-  if (writeBack_ && loaded_) WriteCachedIni(*this);
+  if (writeBack_ && mayReplaceFile_) WriteCachedIni(*this);
   FreeCoreString(fileName_);
 }
 
@@ -37,5 +37,5 @@ void CachedINIFile::SetFloat(const char* section, const char* key, float value) 
 }
 
 void CachedINIFile::Flush() {
-  if (loaded_) WriteCachedIni(*this);
+  if (mayReplaceFile_) WriteCachedIni(*this);
 }

@@ -26,7 +26,7 @@ class CachedINIFile : public MemoryStore {
  private:
   char* fileName_;  // a runtime string owned by the store
   bool writeBack_;
-  bool loaded_ = false;  // the file's text is in the store, or there was no file
+  bool mayReplaceFile_ = false;  // the file's text is in the store, or there was no file
 };
 
 // Reads the store's file into it through its own SetStr: every value loads as
