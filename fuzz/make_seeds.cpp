@@ -103,7 +103,8 @@ bool WriteShapes(const fs::path& out) {
     return WriteBytes(out / name, text.data(), text.size());
   };
   written &= writeText("cached_ini/colliding_keys.ini", hostile_store::IniText("s", hostile_store::CollidingKeys("s", 6)));
-  written &= writeText("cached_ini_bounds/colliding_keys.ini", hostile_store::IniText("", hostile_store::CollidingKeys("", 17)));
+  // 2^15 keys: seconds in the instrumented program, minutes if they shared a bucket.
+  written &= writeText("cached_ini_bounds/colliding_keys.ini", hostile_store::IniText("", hostile_store::CollidingKeys("", 15)));
   std::string sectionOverKeys = "[" + std::string(64 * 1024, 's') + "]\n";
   for (int i = 0; i < 1100; ++i) sectionOverKeys.append("k").append(std::to_string(i)).append("\n");
   written &= writeText("cached_ini_bounds/section_over_keys.ini", sectionOverKeys);
