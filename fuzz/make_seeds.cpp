@@ -6,8 +6,10 @@
 // (OUT/md3_part/, OUT/md3_part_bounds/), models whose records share what they
 // point at (OUT/mdl_file/, OUT/mdl_file_bounds/) and scenes whose keyframer
 // nests deeper than the .x text may, or holds instance nodes
-// (OUT/threeds_file/, OUT/threeds_file_bounds/). The *_bounds folders hold
-// the large shapes whose cost the readers bound, replayed whole.
+// (OUT/threeds_file/, OUT/threeds_file_bounds/), and cached store files
+// whose keys share one byte hash or whose section name is held once per key
+// (OUT/cached_ini/, OUT/cached_ini_bounds/). The *_bounds folders hold the
+// large shapes whose cost the readers bound, replayed whole.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "../commands/datastore/tests/hostile_store_files.h"
 
 #include <convert/kvx_writer.h>
 
@@ -75,7 +79,8 @@ bool SeedFromModel(const fs::path& model, const fs::path& out) {
 
 bool WriteShapes(const fs::path& out) {
   using namespace fixture;
-  for (const char* folder : {"mdl_file", "mdl_file_bounds", "threeds_file", "threeds_file_bounds"}) {
+  for (const char* folder :
+       {"mdl_file", "mdl_file_bounds", "threeds_file", "threeds_file_bounds", "cached_ini", "cached_ini_bounds"}) {
     fs::create_directories(out / folder);
   }
   auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
@@ -94,6 +99,15 @@ bool WriteShapes(const fs::path& out) {
                                      ObjectNode({NodeHeader("a", 0xFFFF), Chunk(0xB011).Text("copy"), Pivot(5, 5, 5)}),
                                      ObjectNode({NodeHeader("b", 0), Pivot(1, 0, 0)})})}));
   written &= write("threeds_file_bounds/chain_deeper_than_the_text.3ds", ChainScene(1100));
+  auto writeText = [&](const char* name, const std::string& text) {
+    return WriteBytes(out / name, text.data(), text.size());
+  };
+  written &= writeText("cached_ini/colliding_keys.ini", hostile_store::IniText("s", hostile_store::CollidingKeys("s", 6)));
+  // 2^15 keys: seconds in the instrumented program, minutes if they shared a bucket.
+  written &= writeText("cached_ini_bounds/colliding_keys.ini", hostile_store::IniText("", hostile_store::CollidingKeys("", 15)));
+  std::string sectionOverKeys = "[" + std::string(64 * 1024, 's') + "]\n";
+  for (int i = 0; i < 1100; ++i) sectionOverKeys.append("k").append(std::to_string(i)).append("\n");
+  written &= writeText("cached_ini_bounds/section_over_keys.ini", sectionOverKeys);
   return written;
 }
 

@@ -98,7 +98,7 @@ if [ -d "$TESTDATA" ]; then
   cp "$seeds"/made/kvx/* "$seeds/kvx_block/"
   # Models, parts and scenes made from nothing: records shared by many
   # others, keyframer chains deeper than the .x text nests.
-  for target in md3_part mdl_file threeds_file; do
+  for target in md3_part mdl_file threeds_file cached_ini; do
     cp "$seeds/made/$target"/* "$seeds/$target/"
     mv "$seeds/made/${target}_bounds" "$bounds/$target"
   done

@@ -60,4 +60,6 @@ void CachedINIFile::SetFloat(const char* section, const char* key, float value) 
   if (Holds(section, key)) MemoryStore::SetFloat(section, key, value);
 }
 
-void CachedINIFile::Flush() { WriteCachedIni(*this); }
+void CachedINIFile::Flush() {
+  if (mayReplaceFile_) WriteCachedIni(*this);
+}

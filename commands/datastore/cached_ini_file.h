@@ -2,7 +2,6 @@
 // whole, sorted and lower-cased, at FLUSH STORE and when it is destroyed.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "memory_store.h"
@@ -44,18 +43,14 @@ UnsavedStoreReport SetUnsavedStoreReport(UnsavedStoreReport report);
 
 // Reads the store's file into it through its own SetStr: every value loads as
 // text. Only a regular file is read: a device or a pipe leaves the store empty.
-// True when the store may replace its file later: it read it, or there was
-// none (a backup an interrupted save left is taken back first and read).
+// True when the store may replace its file later: it read it whole, or there
+// was none (a backup an interrupted save left is taken back first and read).
+// A text it could not take whole (see cached_ini_read.h) leaves it empty.
 bool LoadCachedIni(CachedINIFile& store);
 
 // The store's file opened for LoadCachedIni, as bytes; null when there is
 // none to read. replaceable: whether the store may replace the file later.
 FILE* OpenCachedIni(const char* fileName, bool* replaceable);
-
-// The next line of file without its line feed and without the carriage
-// returns at its end; false at the end, when the file has been closed and set
-// to null.
-bool ReadIniLine(FILE*& file, std::string& line);
 
 // The store's text as the file receives it, the final extra line feed included.
 std::string CachedIniText(const MemoryStore& store);

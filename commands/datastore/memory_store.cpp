@@ -6,6 +6,8 @@ MemoryStore::MemoryStore(const DataStore* source) {
   if (auto* memory = dynamic_cast<const MemoryStore*>(source)) entries_ = memory->entries_;
 }
 
+void MemoryStore::Clear() { StoreEntries().swap(entries_); }
+
 StoreValue* MemoryStore::Find(const char* section, const char* key) {
   auto it = entries_.find(MakeStoreKey(section, key));
   return it == entries_.end() ? nullptr : &it->second;

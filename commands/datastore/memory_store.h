@@ -1,14 +1,17 @@
 // A store that keeps its values in memory only, under composite keys.
 #pragma once
 
+#include <map>
 #include <string>
-#include <unordered_map>
 
 #include "data_store.h"
 #include "store_key.h"
 #include "store_value.h"
 
-using StoreEntries = std::unordered_map<std::string, StoreValue, StoreKeyHash>;
+// Ordered by composite key, not hashed: keys come from files and scripts, and
+// no choice of keys makes a lookup cost more than the comparisons of a
+// balanced tree.
+using StoreEntries = std::map<std::string, StoreValue>;
 
 // Null section, key or value texts count as the empty text.
 class MemoryStore : public DataStore {
@@ -27,6 +30,9 @@ class MemoryStore : public DataStore {
   void SetFloat(const char* section, const char* key, float value) override;
 
   const StoreEntries& Entries() const { return entries_; }
+  // Forgets every entry and gives their memory back (a load that could not
+  // finish keeps nothing).
+  void Clear();
 
  private:
   StoreValue* Find(const char* section, const char* key);

@@ -1,5 +1,7 @@
 #include "store_key.h"
 
+#include <string_view>
+
 namespace {
 
 // Only A to Z: bytes above 0x7F and every other byte stay as they are.
@@ -8,19 +10,11 @@ int FoldAscii(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 }  // namespace
 
 std::string MakeStoreKey(const char* section, const char* key) {
-  std::string composite = section ? section : "";
-  composite.push_back(kStoreKeySeparator);
-  composite.append(key ? key : "");
+  const std::string_view sectionText = section ? section : "", keyText = key ? key : "";
+  // Sized once: a long name is not copied again as the key grows.
+  std::string composite;
+  composite.reserve(sectionText.size() + 1 + keyText.size());
+  composite.append(sectionText).append(1, kStoreKeySeparator).append(keyText);
   for (char& c : composite) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
   return composite;
-}
-
-uint32_t HashStoreKey(std::string_view compositeKey) {
-  uint32_t h = 5381;
-  for (char c : compositeKey) {
-    // The byte is widened with its sign: 0xE9 enters as 0xFFFFFFE9.
-    int32_t byte = static_cast<signed char>(c);
-    h = (static_cast<uint32_t>(FoldAscii(byte)) ^ h) * 47u;
-  }
-  return h;
 }

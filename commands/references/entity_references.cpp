@@ -1,13 +1,9 @@
 #include "entity_references.h"
 
-#include <limits>
+#include <algorithm>
 
 int32_t AcquireReferenceID(EntityReferences& refs) {
-  if (!refs.freeReferenceIDs.empty()) {
-    int32_t id = refs.freeReferenceIDs.back();
-    refs.freeReferenceIDs.pop_back();
-    return id;
-  }
+  if (!refs.freeReferenceIDs.Empty()) return refs.freeReferenceIDs.Pop();
   if (refs.lastReferenceID < refs.maxReferenceID) return ++refs.lastReferenceID;
   if (refs.canReferenceIDReset) return refs.lastReferenceID = refs.baseReferenceID;
   return -1;
@@ -25,20 +21,22 @@ int32_t AcquireReferenceBlock(EntityReferences& refs, int32_t size) {
     return static_cast<int32_t>(last + 1);
   }
   if (!refs.canReferenceIDReset) return -1;
-  for (int64_t id = last + 1; id <= max; ++id) ReleaseReferenceID(refs, static_cast<int32_t>(id));
+  // The rest of the range goes back as ReleaseReferenceID would give it,
+  // ascending and each within base..max, but as one run.
+  refs.freeReferenceIDs.PushAscending(static_cast<int32_t>(std::max(last + 1, base)), refs.maxReferenceID);
   refs.lastReferenceID = static_cast<int32_t>(base + size - 1);
   return refs.baseReferenceID;
 }
 
 void ReleaseReferenceID(EntityReferences& refs, int32_t id) {
-  if (refs.baseReferenceID <= id && id <= refs.maxReferenceID) refs.freeReferenceIDs.push_back(id);
+  if (refs.baseReferenceID <= id && id <= refs.maxReferenceID) refs.freeReferenceIDs.Push(id);
 }
 
 void ResetReferenceIDs(EntityReferences& refs) {
   // A base of 0 puts the counter at -1; the base is never negative, so this
   // cannot leave the 32-bit range.
   refs.lastReferenceID = refs.baseReferenceID - 1;
-  refs.freeReferenceIDs.clear();
+  refs.freeReferenceIDs.Clear();
 }
 
 void ResetReferenceInitParam(EntityReferences& refs, int32_t base, int32_t max, int32_t canReset) {

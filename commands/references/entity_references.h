@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
-#include <unordered_map>
-#include <vector>
+
+#include "free_reference_ids.h"
 
 struct EntityReferences {
-  std::vector<int32_t> freeReferenceIDs;  // given back; last in, first out
-  int32_t lastReferenceID = 0;            // baseReferenceID - 1 when none handed out
+  FreeReferenceIDs freeReferenceIDs;  // given back; last in, first out
+  int32_t lastReferenceID = 0;        // baseReferenceID - 1 when none handed out
   int32_t baseReferenceID = 1;
   int32_t maxReferenceID = 30000;
   bool canReferenceIDReset = false;
@@ -24,5 +25,7 @@ void ResetReferenceIDs(EntityReferences& refs);
 // Sets base, maximum (negatives become 0) and wrapping (only 1 turns it on), then resets.
 void ResetReferenceInitParam(EntityReferences& refs, int32_t base, int32_t max, int32_t canReset);
 
-// Entity name (bytes, case kept) to its identifiers; records are made on first use.
-using EntityRegistry = std::unordered_map<std::string, EntityReferences>;
+// Entity name (bytes, case kept) to its identifiers; records are made on
+// first use. Ordered, not hashed: names come from scripts, and no choice of
+// names makes a lookup cost more than the comparisons of a balanced tree.
+using EntityRegistry = std::map<std::string, EntityReferences>;

@@ -69,7 +69,11 @@ TEST_F(CachedIniTest, OpeningAndClosingNormalisesTheFile) {
       {"a prefix section sorts first", "[abc]\nk=1\n[ab]\nk=2\n", "[ab]\nk=2\n\n[abc]\nk=1\n\n"},
       {"header names are not trimmed", "[ s ]\nk=1\n", "[ s ]\nk=1\n\n"},
       {"CRLF line ends read as on Windows", "[s]\r\nk=v\r\n\r\nj=w\r\n", "[s]\nj=w\nk=v\n\n"},
-      {"a NUL byte drops the rest of its piece", std::string("[s]\nk=ab\0cd\nj=1\n", 16), "[s]\nk=abj=1\n\n"},
+      {"a NUL byte drops the rest of its line", std::string("[s]\nk=ab\0cd\nj=1\n", 16), "[s]\nj=1\nk=ab\n\n"},
+      {"a NUL byte keeps the next line's key", std::string("a=1\0x\nb=2\n", 10), "a=1\nb=2\n\n"},
+      {"a NUL byte before a CR LF", std::string("[s]\nk=v\0\r\nj=1\r\n", 15), "[s]\nj=1\nk=v\n\n"},
+      {"a NUL byte at the start of a line", std::string("[s]\n\0k=v\nj=1\n", 13), "[s]\nj=1\n\n"},
+      {"a NUL byte in a header", std::string("[s\0]x\nk=1\n", 10), "[s]\nk=1\n\n"},
       {"an empty header names the empty section", "[]\nk=1\n[s]\nj=2\n", "k=1\n\n[s]\nj=2\n\n"},
       {"bytes above 0x7F keep their case", "[\xC9]\nK=1\n", "[\xC9]\nk=1\n\n"},
   };
@@ -164,7 +168,7 @@ TEST_F(CachedIniTest, WhatIsLoadedSurvivesAWriteAndAReload) {
       "[s]\nk=v\r",                              // a last line ending in CR
       "[s]\nk=v\r\r\nj=w\r\n",                   // CR CR LF
       "\r\r\n[s\r\r\nkey only\r\r\n",            // headers and keys before such line ends
-      std::string("[a\0x\n\x01[b]\nk=v\nj=w\n", 18),  // a NUL swallows the line end: section a, 0x01, [b
+      std::string("[a\0x\n\x01[b]\nk=v\nj=w\n", 18),  // a NUL drops the rest of its line only: key 0x01, [b]
       "[a\x01[b]\nk=v\nj=w\n[c]\nz=1\n",
       "[a\x01 b]\nk=v\n",
       "[a\x01" "b=c]\nk=v\n",
@@ -188,7 +192,7 @@ TEST_F(CachedIniTest, LoadedCarriageReturnsAndSeparatorsAreSettled) {
   EXPECT_EQ(Rewrite("[s]\nk=v\r"), "[s]\nk=v\n\n");
   EXPECT_EQ(Rewrite("[s]\nk=v\r\r\n"), "[s]\nk=v\n\n");
   // Section a, 0x01, [b keeps its keys together under its own header.
-  EXPECT_EQ(Rewrite(std::string("[a\0x\n\x01[b]\nk=v\nj=w\n", 18)), "[a\x01[b]\nj=w\nk=v\n\n");
+  EXPECT_EQ(Rewrite("[a\x01[b]\nk=v\nj=w\n"), "[a\x01[b]\nj=w\nk=v\n\n");
   EXPECT_EQ(Rewrite("[a\x01" "b=c]\nk=v\n"), "[a\x01" "b=c]\nk=v\n\n");
   // Where the first split fits, the text is the one it always was.
   EXPECT_EQ(Rewrite("[a\x01" "b]\nk=v\n"), "[a]\nb\x01k=v\n\n");

@@ -1,4 +1,4 @@
-// Composite keys, their hash, and the memory store's entries and conversions.
+// Composite keys, and the memory store's entries and conversions.
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -17,15 +17,6 @@ TEST(StoreKey, CompositeKeysFoldOnlyAToZ) {
   EXPECT_EQ(MakeStoreKey("Player", "Name"), std::string("player\x01name", 11));
   EXPECT_EQ(MakeStoreKey("\xC9t\xE9", "A_Z[]"), std::string("\xC9t\xE9\x01" "a_z[]"));
   EXPECT_EQ(MakeStoreKey(nullptr, nullptr), std::string("\x01"));
-}
-
-TEST(StoreKey, HashValues) {
-  EXPECT_EQ(HashStoreKey(""), 5381u);
-  EXPECT_EQ(HashStoreKey("a"), 257372u);
-  EXPECT_EQ(HashStoreKey("ab"), ((257372u ^ 'b') * 47u));
-  // A byte above 0x7F enters widened with its sign.
-  EXPECT_EQ(HashStoreKey("\xE9"), ((0xFFFFFFE9u ^ 5381u) * 47u));
-  EXPECT_NE(HashStoreKey("\xE9"), ((0xE9u ^ 5381u) * 47u));
 }
 
 class MemoryStoreTest : public ::testing::Test {

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <platform_resources.h>
 #include <runtime/plugin.h>
+
+#include "../../xml/tests/processor_seconds.h"  // the processor-time measure of the load bounds
+#include "colliding_names.h"
 
 namespace {
 
@@ -155,6 +160,33 @@ TEST_F(Tessary, EmptyNegativeAndOverflowingBlocksAreRefused) {
   EXPECT_EQ(AddBlock("big", 100), -1) << "last + size past INT_MAX does not wrap around";
   EXPECT_EQ(AddBlock("big", 0x10), 0x7FFFFFF0) << "up to INT_MAX itself still fits";
   EXPECT_EQ(Add("big"), -1);
+}
+
+TEST_F(Tessary, AWrappingBlockOverTheWholeRangeGivesBackTheRestAtOnce) {
+  Reset("e", 0, INT_MAX, 1);
+  EXPECT_EQ(AddBlock("e", 1073741824u), 0);
+  EXPECT_EQ(AddBlock("e", 1073741834u), 0);
+  EXPECT_EQ(AddMany("e", 3), (std::vector<int32_t>{INT_MAX, INT_MAX - 1, INT_MAX - 2}));
+  Reset("e");
+  EXPECT_EQ(Add("e"), 0);
+}
+
+// Names a hashed registry would put in one bucket cost what ordinary names
+// of their length cost: a lookup is a walk of a balanced tree.
+TEST_F(Tessary, NamesSharingOneStringHashCostWhatOrdinaryNamesCost) {
+  const std::vector<std::string> colliding = colliding_names::CollidingNames(14);
+  const size_t hash = std::hash<std::string>()(colliding.front());
+  for (const std::string& name : colliding) ASSERT_EQ(std::hash<std::string>()(name), hash) << "the generator's promise";
+  const std::vector<std::string> ordinary = colliding_names::OrdinaryNames(colliding.size(), colliding.front().size());
+  auto secondsToAddTo = [&](const std::vector<std::string>& names) {
+    std::clock_t start = std::clock();
+    for (const std::string& name : names) EXPECT_EQ(Add(name.c_str()), 1);
+    return ProcessorSecondsSince(start);
+  };
+  const double ordinarySeconds = secondsToAddTo(ordinary);
+  const double collidingSeconds = secondsToAddTo(colliding);
+  EXPECT_LT(collidingSeconds, 4 * ordinarySeconds + 0.5)
+      << "ordinary names " << ordinarySeconds << " s, colliding names " << collidingSeconds << " s";
 }
 
 TEST_F(Tessary, NullEntityIsTheEmptyName) {
