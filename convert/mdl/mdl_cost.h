@@ -20,7 +20,8 @@ inline constexpr uint64_t kStripBoneCost = 192;
 inline constexpr uint64_t kTexelCost = 4 + 2 + 4;
 // One texture before its texels: the texture object and the file's header.
 inline constexpr uint64_t kTextureCost = 1024;
-// One bone matrix of one animation sample in the block.
-inline constexpr uint64_t kSampleMatrixCost = 64;
+// One bone matrix of one animation sample: in the model's sample store and
+// in the block.
+inline constexpr uint64_t kSampleMatrixCost = 64 + 64;
 
 }  // namespace mdl

@@ -67,7 +67,6 @@ inline constexpr long kMaxFileBytes = 0x7FFFFFFF;
 inline constexpr int kMaxStrips = 800;
 inline constexpr int kMaxBones = 128;
 inline constexpr int kMaxSamples = 2000;
-inline constexpr int kMaxMatricesPerSample = 1000;
 inline constexpr int kMaxIndices = 65535;
 // A strip or fan of n vertices becomes 3 x (n - 2) indices for the normals.
 inline constexpr int kMaxStripVertices = kMaxIndices / 3 + 2;

@@ -79,7 +79,7 @@ bool CheckMeshes(const MdlBytes& file, InputCostBudget& budget) {
 bool CheckAnimation(const MdlBytes& file, InputCostBudget& budget) {
   int32_t boneCount = file.ReadOr<int32_t>(mdl::kBoneCount, -1);
   int32_t bones = file.ReadOr<int32_t>(mdl::kBoneOffset, -1);
-  if (boneCount < 0 || boneCount > mdl::kMaxBones || boneCount > mdl::kMaxMatricesPerSample) return false;
+  if (boneCount < 0 || boneCount > mdl::kMaxBones) return false;
   if (boneCount > 0 && !file.Holds(bones, int64_t{boneCount} * mdl::kBoneRecordSize)) return false;
 
   // A sequence longer than the sample store holds is cut there, not refused.
@@ -106,9 +106,4 @@ bool CheckAnimation(const MdlBytes& file, InputCostBudget& budget) {
 bool CheckMdlLayout(const MdlBytes& file, InputCostBudget& budget) {
   if (!file.Holds(0, mdl::kBodyPartOffset + 4)) return false;
   return CheckTextures(file, budget) && CheckMeshes(file, budget) && CheckAnimation(file, budget);
-}
-
-bool CheckMdlLayout(const MdlBytes& file) {
-  InputCostBudget budget(file.size);
-  return CheckMdlLayout(file, budget);
 }

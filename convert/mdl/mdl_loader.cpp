@@ -69,6 +69,7 @@ bool FreeMdl() {
   state.stripCount = 0;
   state.stripVertices = KeptVector<MdlStripVertex>();
   state.frameMatrixPointers = KeptVector<D3DMATRIX*>();
+  state.samples = MdlSampleStore();
   state.file.reset();
   state.fileSize = 0;
   state.boneIndexList = KeptVector<uint32_t>();

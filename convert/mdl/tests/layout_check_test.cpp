@@ -13,7 +13,10 @@ namespace {
 
 using namespace mdl_test;
 
-bool Accepted(const std::vector<uint8_t>& bytes) { return CheckMdlLayout(MdlBytes{bytes.data(), bytes.size()}); }
+bool Accepted(const std::vector<uint8_t>& bytes) {
+  InputCostBudget budget(bytes.size());
+  return CheckMdlLayout(MdlBytes{bytes.data(), bytes.size()}, budget);
+}
 
 TEST(MdlLayoutCheck, AcceptsWellFormedModels) {
   EXPECT_TRUE(Accepted(GoodModel().Build()));
@@ -152,7 +155,7 @@ TEST(MdlLayoutCheck, DamagedBytesAreRefusedOrReadWithinTheFile) {
       std::copy(bytes.begin(), bytes.end(), HoldMdlFileBuffer(bytes.size()));
       state.fileSize = bytes.size();
       ASSERT_TRUE(ReadMdlStripsAndFans()) << at;
-      SampleMdlSequence(MdlFile());
+      SampleMdlSequence(MdlFile(), &state.samples);
     }
   }
   EXPECT_GT(accepted, 0);
