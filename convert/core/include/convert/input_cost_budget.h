@@ -12,6 +12,10 @@
 inline constexpr uint64_t kInputCostPerByte = 128;
 inline constexpr uint64_t kInputCostFloorBytes = uint64_t{64} << 20;
 
+// What one conversion may hold in memory whatever its files' sizes: the
+// libraries live in a 32-bit game's address space.
+inline constexpr uint64_t kConversionMemoryCeiling = uint64_t{512} << 20;
+
 uint64_t InputCostBound(uint64_t inputBytes);
 
 class InputCostBudget {
