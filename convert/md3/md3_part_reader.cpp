@@ -201,8 +201,8 @@ bool ReadMd3Surfaces(Md3ReadState& state, Md3Part& part) {
   return true;
 }
 
-Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part) {
-  Md3ReadState state{BoundedBytes{data, size}, 0, InputCostBudget(size)};
+Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part, ConversionCeilings& conversion) {
+  Md3ReadState state{BoundedBytes{data, size}, 0, InputCostBudget(size, conversion)};
   Md3ReadResult header = ReadMd3Header(state, part);
   if (header == Md3ReadResult::kNotRead) {
     // A file that is no part leaves nothing of what the part held before.
@@ -217,7 +217,12 @@ Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part
   return Md3ReadResult::kRead;
 }
 
-Md3ReadResult ReadMd3Part(const char* path, Md3Part& part) {
+Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part) {
+  ConversionCeilings alone;
+  return ReadMd3Bytes(data, size, part, alone);
+}
+
+Md3ReadResult ReadMd3Part(const char* path, Md3Part& part, ConversionCeilings& conversion) {
   std::unique_ptr<unsigned char[]> file;
   size_t size = 0;
   const auto hold = [&file](size_t bytes) {
@@ -225,7 +230,10 @@ Md3ReadResult ReadMd3Part(const char* path, Md3Part& part) {
     return file.get();
   };
   if (!ReadWholeFile(path, hold, &size)) return Md3ReadResult::kNotRead;
-  return ReadMd3Bytes(file.get(), size, part);
+  return ReadMd3Bytes(file.get(), size, part, conversion);
 }
 
-bool ReadMd3File(const char* path, Md3Part& part) { return ReadMd3Part(path, part) == Md3ReadResult::kRead; }
+bool ReadMd3File(const char* path, Md3Part& part) {
+  ConversionCeilings alone;
+  return ReadMd3Part(path, part, alone) == Md3ReadResult::kRead;
+}
