@@ -26,9 +26,11 @@ bool CheckTextures(const MdlBytes& file, InputCostBudget& budget) {
     int32_t pixels = file.ReadOr<int32_t>(at + mdl::kTexturePixelOffset, -1);
     if (width <= 0 || height <= 0) return false;
     if (!file.Holds(pixels, int64_t{width} * height + mdl::kPaletteSize)) return false;
-    // Records may share one pixel block: each still makes its own image.
+    // Records may share one pixel block: each still makes its own image and
+    // file, charged whether or not its name lets it be written.
     const uint64_t texels = uint64_t(MdlTextureSide(width)) * uint64_t(MdlTextureSide(height));
-    if (!budget.Charge(1, mdl::kTextureCost, "textures") || !budget.Charge(texels, mdl::kTexelCost, "textures")) {
+    if (!budget.Charge(1, mdl::kTextureCost, "textures") || !budget.Charge(texels, mdl::kTexelCost, "textures") ||
+        !budget.ChargeWrite(mdl::TextureFileBytes(texels), "texture files")) {
       return false;
     }
   }
