@@ -60,9 +60,6 @@ inline constexpr int64_t kSequenceGroupDataOffset = 100;
 // Animation record: six uint16 channel offsets per bone.
 inline constexpr int64_t kAnimationRecordSize = 12;
 
-// Every offset is a signed 32-bit value.
-inline constexpr long kMaxFileBytes = 0x7FFFFFFF;
-
 // Fixed tables of the reader.
 inline constexpr int kMaxStrips = 800;
 inline constexpr int kMaxBones = 128;

@@ -49,7 +49,7 @@ struct MdlReaderState {
 
 MdlReaderState& MdlState();
 // Room for a file of that many bytes (at least one), its size not yet set;
-// null when there is none.
+// std::bad_alloc when there is none.
 uint8_t* HoldMdlFileBuffer(size_t bytes);
 // A strip's vertices.
 MdlStripVertex* MdlStripVertices(const MdlStrip& strip);
