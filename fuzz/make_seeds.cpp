@@ -91,6 +91,10 @@ bool WriteShapes(const fs::path& out) {
   written &= write("mdl_file_bounds/meshes_on_one_longest_strip.mdl",
                    mdl_test::MeshesOnOneStrip(800, mdl_test::kLongestStrip));
   written &= write("mdl_file_bounds/textures_on_one_large_block.mdl", mdl_test::TexturesOnOnePixelBlock(12000, 512));
+  // Within the file's bound, past what one conversion may write: 272 MB of
+  // files, and 100,001 files of one disk block each.
+  written &= write("mdl_file_bounds/large_textures_on_82_blocks.mdl", mdl_test::TexturesOnPixelBlocks(1040, 256, 82));
+  written &= write("mdl_file_bounds/textures_of_one_texel.mdl", mdl_test::TexturesOnOnePixelBlock(100001, 1));
   written &= write("threeds_file/chain.3ds", ChainScene(12));
   const Chunk triangle = TriMesh({Vertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), Faces({{0, 1, 2}})});
   written &= write("threeds_file/instance_nodes.3ds",

@@ -10,31 +10,33 @@
 
 #include "md3_format.h"
 
+// Running out of memory throws std::bad_alloc and ends the conversion; what
+// was read so far stays reachable from the part, for EmptyMd3Part.
 enum class Md3ReadResult {
   kRead,
-  // Not a part this reader takes: a file that cannot be opened or buffered
-  // leaves the part as it was; a wrong ident or version leaves it empty. The
-  // model goes on without it.
+  // Not a part this reader takes: a file that cannot be opened, is no
+  // regular file or is larger than a conversion may hold leaves the part as
+  // it was; a wrong ident or version leaves it empty. The model goes on
+  // without it.
   kNotRead,
   // An MD3 part whose counts or offsets point outside its bytes or beyond the
-  // tables they index, or whose arrays cannot be allocated: the part is left
-  // empty and the model is refused.
+  // tables they index, or that costs more than its bound or the conversion's
+  // ceilings allow: the part is left empty and the model is refused.
   kRefused,
 };
 
-// The file's bytes and the read position shared by the three steps, and
-// what the surfaces may still cost (md3_part_budget.h).
 struct Md3ReadState {
   BoundedBytes bytes;
   uint64_t position = 0;
   InputCostBudget budget{0};
 };
 
-Md3ReadResult ReadMd3Part(const char* path, Md3Part& part);
-// True when the part was read.
-bool ReadMd3File(const char* path, Md3Part& part);
+// The part's budget shares the ceilings of the conversion that reads it.
+Md3ReadResult ReadMd3Part(const char* path, Md3Part& part, ConversionCeilings& conversion);
 
-// The same over bytes already held (the file reader's second half).
+// The same over bytes already held (the file reader's second half); without
+// ceilings, the part is a conversion of its own.
+Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part, ConversionCeilings& conversion);
 Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part);
 
 // The three steps, in this order, on one read state. On kRead the header

@@ -1,7 +1,6 @@
 #include "md3_player_model.h"
 
 #include <cstdio>
-#include <new>
 
 #include <convert/converter_frame.h>
 #include <convert/kvx_format.h>
@@ -12,9 +11,7 @@
 #include "md3_part_release.h"
 
 namespace {
-Md3Part g_lower = {};
-Md3Part g_upper = {};
-Md3Part g_head = {};
+Md3PlayerParts g_parts = {};
 std::vector<KvxFrame*> g_surfaceFrames;
 char g_fallbackShaderName[256] = {};
 
@@ -44,13 +41,16 @@ bool LoadParts(const char* path) {
   if (path == nullptr || !MakePartFileNames(path)) return false;
   const Md3PartFileNames& names = PartFileNames();
   const char* files[] = {names.lower, names.upper, names.head};
-  Md3Part* parts[] = {&g_lower, &g_upper, &g_head};
+  Md3PlayerParts& held = PlayerModelParts();
+  Md3Part* parts[] = {&held.lower, &held.upper, &held.head};
   bool anyRead = false;
   uint64_t surfaces = 0;
+  // The three parts are one conversion under its ceilings.
+  ConversionCeilings conversion;
   for (int i = 0; i < 3; ++i) {
     // A missing or foreign part only leaves that part out; a damaged one
     // refuses the model.
-    Md3ReadResult result = ReadMd3Part(files[i], *parts[i]);
+    Md3ReadResult result = ReadMd3Part(files[i], *parts[i], conversion);
     if (result == Md3ReadResult::kRefused) return false;
     anyRead = anyRead || result == Md3ReadResult::kRead;
     // Refused before any frame is built, rather than by the writer after.
@@ -74,9 +74,7 @@ bool LoadParts(const char* path) {
 }
 }  // namespace
 
-Md3Part& LowerPart() { return g_lower; }
-Md3Part& UpperPart() { return g_upper; }
-Md3Part& HeadPart() { return g_head; }
+Md3PlayerParts& PlayerModelParts() { return g_parts; }
 std::vector<KvxFrame*>& SurfaceFrameList() { return g_surfaceFrames; }
 const char* FallbackShaderName() { return g_fallbackShaderName; }
 void SetFallbackShaderName(const char* name) {
@@ -84,24 +82,26 @@ void SetFallbackShaderName(const char* name) {
 }
 
 bool LoadPlayerModel(const char* path) {
-  char fallback[256];
-  std::snprintf(fallback, sizeof fallback, "%s", FallbackShaderName());
-  bool loaded = false;
-  try {
-    loaded = LoadParts(path);
-  } catch (const std::bad_alloc&) {
-    // What was made so far stays reachable for FreePlayerModel.
-    loaded = false;
-  }
-  // A refused model must not change what the next one falls back to.
-  if (!loaded) SetFallbackShaderName(fallback);
-  return loaded;
+  // A refused model must not change what the next one falls back to, nor
+  // one that ran out of memory (std::bad_alloc passes on to Convert, and
+  // what was made so far stays reachable for FreePlayerModel).
+  struct FallbackKept {
+    char saved[sizeof g_fallbackShaderName];
+    bool loaded = false;
+    FallbackKept() { std::snprintf(saved, sizeof saved, "%s", FallbackShaderName()); }
+    ~FallbackKept() {
+      if (!loaded) SetFallbackShaderName(saved);
+    }
+  } fallback;
+  fallback.loaded = LoadParts(path);
+  return fallback.loaded;
 }
 
 bool FreePlayerModel() {
-  EmptyMd3Part(g_lower);
-  EmptyMd3Part(g_upper);
-  EmptyMd3Part(g_head);
+  Md3PlayerParts& held = PlayerModelParts();
+  EmptyMd3Part(held.lower);
+  EmptyMd3Part(held.upper);
+  EmptyMd3Part(held.head);
   // A surface frame still holds its mesh only when the chain was never made.
   for (KvxFrame* frame : g_surfaceFrames) delete frame;
   g_surfaceFrames.clear();

@@ -22,11 +22,9 @@ struct MdlRotation3 {
   float m[3][3] = {};
 };
 
-MdlQuaternion BlendQuaternions(MdlQuaternion p, MdlQuaternion q, float t);
-
-// A blend of two quaternions split into what depends on them alone and what
-// depends on the blend fraction: samples between the same two frames share
-// the first. BlendQuaternions(p, q, t) is BlendAt(PrepareBlend(p, q), t).
+// A spherical blend of two quaternions along the shorter arc, split into
+// what depends on them alone (PrepareBlend) and what depends on the blend
+// fraction (BlendAt): samples between the same two frames share the first.
 struct MdlBlend {
   float p[4] = {};
   float q[4] = {};  // the end on p's side of the shorter arc

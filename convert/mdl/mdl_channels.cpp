@@ -17,8 +17,19 @@ bool ReadMdlBoneRecord(const MdlBytes& file, int64_t boneRecords, int b, MdlBone
 
 namespace {
 
-// Inline in the span preparation, which decodes six channels per frame and
-// bone: as calls they cost more than the decoding.
+// The run that holds frame k of a channel, and k within that run.
+struct MdlRun {
+  int64_t start = 0;  // file offset of the run's header slot
+  int k = 0;
+  int valid = 0;
+  int total = 0;
+};
+
+// Walks the runs from the channel's first one to the one covering frame f.
+// False when the stream cannot reach it: a run of total 0 (which covers no
+// frame) or a run header outside the file. Inline in the span preparation,
+// which decodes six channels per frame and bone: as calls they cost more
+// than the decoding.
 [[gnu::always_inline]] inline bool FindRun(const MdlBytes& file, int64_t channelStart, int f, MdlRun* run) {
   int64_t at = channelStart;
   int k = f;
@@ -77,20 +88,6 @@ bool Slot(const MdlBytes& file, const MdlRun& run, int i, float* value) {
 
 }  // namespace
 
-bool FindMdlRun(const MdlBytes& file, int64_t channelStart, int f, MdlRun* run) {
-  return FindRun(file, channelStart, f, run);
-}
-
-bool DecodeMdlChannel(const MdlBytes& file, int64_t animationRecord, int channel, int f,
-                      MdlChannelValues* values) {
-  return DecodeChannel(file, animationRecord, channel, f, values);
-}
-
-MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord) {
-  MdlEulerCache none;
-  return PrepareBoneSpan(file, f, bone, animationRecord, &none);
-}
-
 MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord,
                             MdlEulerCache* cache) {
   MdlBoneSpan span;
@@ -139,14 +136,4 @@ void PrepareBoneSpans(const MdlBytes& file, const int* frames, int count, const 
       span.held = start[i];
     }
   }
-}
-
-MdlQuaternion SampleBoneRotation(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
-                                 int64_t animationRecord) {
-  return BoneRotationAt(PrepareBoneSpan(file, f, bone, animationRecord), s);
-}
-
-void SampleBonePosition(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
-                        int64_t animationRecord, float position[3]) {
-  BonePositionAt(PrepareBoneSpan(file, f, bone, animationRecord), s, bone, position);
 }

@@ -18,39 +18,18 @@ struct MdlBoneRecord {
 // Reads bone b's record; false when it lies outside the file.
 bool ReadMdlBoneRecord(const MdlBytes& file, int64_t boneRecords, int b, MdlBoneRecord* bone);
 
-// The run that holds frame k of a channel, and k within that run.
-struct MdlRun {
-  int64_t start = 0;  // file offset of the run's header slot
-  int k = 0;
-  int valid = 0;
-  int total = 0;
-};
-
-// Walks the runs from the channel's first one to the one covering frame f.
-// False when the stream cannot reach it: a run of total 0 (which covers no
-// frame) or a run header outside the file. Such a channel is then posed at
-// its default value.
-bool FindMdlRun(const MdlBytes& file, int64_t channelStart, int f, MdlRun* run);
-
-// The raw values of frames f and f + 1 of channel `channel` (0 to 5) of the
-// bone whose animation record starts at animationRecord. False when the
-// channel is not animated or cannot be decoded (then the default applies).
+// The raw values of frames f and f + 1 of one channel, as a bone span holds
+// them for its positions.
 struct MdlChannelValues {
   float first = 0;
   float second = 0;
   bool positionBlends = false;  // whether a position moves between the two
 };
-bool DecodeMdlChannel(const MdlBytes& file, int64_t animationRecord, int channel, int f,
-                      MdlChannelValues* values);
-
-MdlQuaternion SampleBoneRotation(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
-                                 int64_t animationRecord);
-void SampleBonePosition(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone,
-                        int64_t animationRecord, float position[3]);
 
 // What a bone's pose between frames f and f + 1 depends on apart from the
-// fraction s: decoded once for all the samples between the two frames.
-// SampleBoneRotation and SampleBonePosition are these two steps.
+// fraction s: decoded once for all the samples between the two frames. A
+// channel that is not animated, or whose runs cannot reach frame f (a run
+// of total 0, a run header or value outside the file), keeps its default.
 struct MdlBoneSpan {
   bool rotationBlends = false;  // false: `held` is the rotation
   MdlQuaternion held;
@@ -58,7 +37,6 @@ struct MdlBoneSpan {
   bool positionDecoded[3] = {};
   MdlChannelValues position[3];
 };
-MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord);
 
 // The last rotation angles of a bone turned into a quaternion: a frame's end
 // angles are usually the next frame's start angles, bit for bit.
@@ -74,7 +52,7 @@ inline MdlQuaternion CachedEulerToQuaternion(const float angles[3], MdlEulerCach
   cache->held = true;
   return cache->quaternion;
 }
-// PrepareBoneSpan with the cache of the same bone's previous frame.
+// Bone span at frame f, with the cache of the same bone's previous frame.
 MdlBoneSpan PrepareBoneSpan(const MdlBytes& file, int f, const MdlBoneRecord& bone, int64_t animationRecord,
                             MdlEulerCache* cache);
 // PrepareBoneSpan for count frames (at most kMdlMostSpansAtOnce) of one bone

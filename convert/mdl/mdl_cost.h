@@ -1,6 +1,6 @@
-// What the records a model asks for cost against its file's bound
-// (convert/input_cost_budget.h). Meshes may share one strip list and
-// textures one pixel block, so every use is charged.
+// What the records a model asks for cost against its file's bound and the
+// conversion's ceilings (convert/input_cost_budget.h). Meshes may share one
+// strip list and textures one pixel block, so every use is charged.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,18 @@ inline constexpr uint64_t kStripVertexCost = 32 + 4 + 32 + 6 + 32 + 4;
 inline constexpr uint64_t kStripCost = 2048;
 // One bone of one strip's mesh: its record and its offset matrix in the block.
 inline constexpr uint64_t kStripBoneCost = 192;
-// One output texel: the locked level, the rest of its mip chain, the BMP
-// file in the data folder.
-inline constexpr uint64_t kTexelCost = 4 + 2 + 4;
-// One texture before its texels: the texture object and the file's header.
+// One output texel in memory: the locked level and the rest of its mip
+// chain.
+inline constexpr uint64_t kTexelCost = 4 + 2;
+// One texture before its texels: the texture object.
 inline constexpr uint64_t kTextureCost = 1024;
-// One bone matrix of one animation sample in the block.
-inline constexpr uint64_t kSampleMatrixCost = 64;
+// A texture's BMP file in the data folder, charged as the disk blocks it
+// takes: four bytes a texel behind a file header and the largest info header
+// an image writer gives (14 + 124 bytes).
+inline constexpr uint64_t kBmpHeaderBytes = 14 + 124;
+inline constexpr uint64_t TextureFileBytes(uint64_t texels) { return kBmpHeaderBytes + 4 * texels; }
+// One bone matrix of one animation sample: in the model's sample store and
+// in the block.
+inline constexpr uint64_t kSampleMatrixCost = 64 + 64;
 
 }  // namespace mdl

@@ -60,14 +60,10 @@ inline constexpr int64_t kSequenceGroupDataOffset = 100;
 // Animation record: six uint16 channel offsets per bone.
 inline constexpr int64_t kAnimationRecordSize = 12;
 
-// Every offset is a signed 32-bit value.
-inline constexpr long kMaxFileBytes = 0x7FFFFFFF;
-
 // Fixed tables of the reader.
 inline constexpr int kMaxStrips = 800;
 inline constexpr int kMaxBones = 128;
 inline constexpr int kMaxSamples = 2000;
-inline constexpr int kMaxMatricesPerSample = 1000;
 inline constexpr int kMaxIndices = 65535;
 // A strip or fan of n vertices becomes 3 x (n - 2) indices for the normals.
 inline constexpr int kMaxStripVertices = kMaxIndices / 3 + 2;

@@ -26,9 +26,11 @@ bool CheckTextures(const MdlBytes& file, InputCostBudget& budget) {
     int32_t pixels = file.ReadOr<int32_t>(at + mdl::kTexturePixelOffset, -1);
     if (width <= 0 || height <= 0) return false;
     if (!file.Holds(pixels, int64_t{width} * height + mdl::kPaletteSize)) return false;
-    // Records may share one pixel block: each still makes its own image.
+    // Records may share one pixel block: each still makes its own image and
+    // file, charged whether or not its name lets it be written.
     const uint64_t texels = uint64_t(MdlTextureSide(width)) * uint64_t(MdlTextureSide(height));
-    if (!budget.Charge(1, mdl::kTextureCost, "textures") || !budget.Charge(texels, mdl::kTexelCost, "textures")) {
+    if (!budget.Charge(1, mdl::kTextureCost, "textures") || !budget.Charge(texels, mdl::kTexelCost, "textures") ||
+        !budget.ChargeWrite(mdl::TextureFileBytes(texels), "texture files")) {
       return false;
     }
   }
@@ -79,7 +81,7 @@ bool CheckMeshes(const MdlBytes& file, InputCostBudget& budget) {
 bool CheckAnimation(const MdlBytes& file, InputCostBudget& budget) {
   int32_t boneCount = file.ReadOr<int32_t>(mdl::kBoneCount, -1);
   int32_t bones = file.ReadOr<int32_t>(mdl::kBoneOffset, -1);
-  if (boneCount < 0 || boneCount > mdl::kMaxBones || boneCount > mdl::kMaxMatricesPerSample) return false;
+  if (boneCount < 0 || boneCount > mdl::kMaxBones) return false;
   if (boneCount > 0 && !file.Holds(bones, int64_t{boneCount} * mdl::kBoneRecordSize)) return false;
 
   // A sequence longer than the sample store holds is cut there, not refused.
@@ -106,9 +108,4 @@ bool CheckAnimation(const MdlBytes& file, InputCostBudget& budget) {
 bool CheckMdlLayout(const MdlBytes& file, InputCostBudget& budget) {
   if (!file.Holds(0, mdl::kBodyPartOffset + 4)) return false;
   return CheckTextures(file, budget) && CheckMeshes(file, budget) && CheckAnimation(file, budget);
-}
-
-bool CheckMdlLayout(const MdlBytes& file) {
-  InputCostBudget budget(file.size);
-  return CheckMdlLayout(file, budget);
 }

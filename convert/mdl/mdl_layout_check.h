@@ -11,8 +11,6 @@
 #include "mdl_bytes.h"
 
 bool CheckMdlLayout(const MdlBytes& file, InputCostBudget& budget);
-// The same with a budget of the file's own size.
-bool CheckMdlLayout(const MdlBytes& file);
 
 // Number of frames a first sequence of frameCount frames gives at ten per
 // frame, the last frame not sampled (before the cut to the sample store).

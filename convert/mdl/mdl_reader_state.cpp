@@ -13,7 +13,8 @@ MdlBytes MdlFile() {
 uint8_t* HoldMdlFileBuffer(size_t bytes) {
   MdlReaderState& state = MdlState();
   state.fileSize = 0;
-  state.file.reset(static_cast<uint8_t*>(TakeKeptMemory(bytes > 0 ? bytes : 1, std::nothrow)));
+  state.file.reset();
+  state.file.reset(static_cast<uint8_t*>(TakeKeptMemory(bytes > 0 ? bytes : 1)));
   return state.file.get();
 }
 

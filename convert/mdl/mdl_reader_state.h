@@ -10,6 +10,7 @@
 #include <d3d9.h>
 
 #include "mdl_bytes.h"
+#include "mdl_sample_store.h"
 
 struct MdlStripVertex {
   float x = 0, y = 0, z = 0;
@@ -40,14 +41,15 @@ struct MdlReaderState {
   KeptVector<MdlStripVertex> stripVertices;  // every strip's, one after another
   // A bone number per strip vertex, copied to the animation.
   KeptVector<uint32_t> boneIndexList;
-  // Lent to the animation as its frameMatrices: one pointer per sampled
-  // frame, each to that frame's row of the fixed sample store.
+  // The sampled bone matrices, and lent to the animation as its
+  // frameMatrices one pointer per sampled frame into them.
+  MdlSampleStore samples;
   KeptVector<D3DMATRIX*> frameMatrixPointers;
 };
 
 MdlReaderState& MdlState();
 // Room for a file of that many bytes (at least one), its size not yet set;
-// null when there is none.
+// std::bad_alloc when there is none.
 uint8_t* HoldMdlFileBuffer(size_t bytes);
 // A strip's vertices.
 MdlStripVertex* MdlStripVertices(const MdlStrip& strip);

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include <convert/converter_frame.h>
 
 #include "mdl_pose.h"
@@ -9,13 +7,12 @@
 bool SampleMdlAnimation() {
   MdlReaderState& state = MdlState();
   const MdlBytes file = MdlFile();
-  const int samples = SampleMdlSequence(file);
-  const int bones = std::min(MdlPosedBoneCount(file), mdl::kMaxMatricesPerSample);
+  const int samples = SampleMdlSequence(file, &state.samples);
 
-  // The animation views the rows of the fixed sample store, which stay as
-  // they are until the next conversion samples again.
+  // The animation views the samples of the reader state's store, which stay
+  // as they are until the conversion is freed.
   state.frameMatrixPointers.resize(static_cast<size_t>(samples));
-  PointAtMdlSamples(samples, state.frameMatrixPointers.data());
+  for (int k = 0; k < samples; ++k) state.frameMatrixPointers[static_cast<size_t>(k)] = state.samples.Sample(k);
 
   KvxObject* object = CurrentObject();
   if (!object || !object->animationSet || !object->animationSet->firstAnimation) return false;
@@ -23,6 +20,6 @@ bool SampleMdlAnimation() {
   animation->frameMatrices = state.frameMatrixPointers.data();
   animation->frameMatricesLent = true;
   animation->frameCount = samples;
-  animation->matricesPerFrame = bones;
+  animation->matricesPerFrame = static_cast<int32_t>(state.samples.matricesPerSample);
   return true;
 }

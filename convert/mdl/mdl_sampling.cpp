@@ -1,17 +1,12 @@
 #include "mdl_sampling.h"
 
 #include <algorithm>
-#include <memory>
 
+#include "mdl_format.h"
 #include "mdl_layout_check.h"
 #include "mdl_pose.h"
 
 namespace {
-// Fixed, so that sampling itself allocates nothing. The samples lie packed,
-// one after the other with as many matrices as the sequence has bones: the
-// block writer then reads them in order instead of one page per sample.
-D3DMATRIX gSampleStore[mdl::kMaxSamples * mdl::kMaxMatricesPerSample];
-size_t gSampleStride = 0;  // matrices per sample of the last sampling
 // Sample k's frame position: k additions of a tenth, the same for every
 // model, so the chain of additions is made once as far as any model reached.
 float gSampleFrames[mdl::kMaxSamples];
@@ -27,33 +22,34 @@ void MakeSampleFrames(int samples) {
   }
   gSampleFramesMade = samples;
 }
+}  // namespace
 
-int SampleCount(const MdlBytes& file) {
+int MdlStoredSampleCount(const MdlBytes& file) {
   int32_t sequences = file.ReadOr<int32_t>(mdl::kSequenceOffset, 0);
   int32_t frames = file.ReadOr<int32_t>(int64_t{sequences} + mdl::kSequenceFrameCount, 0);
   return static_cast<int>(std::min<int64_t>(MdlSampleCount(frames), mdl::kMaxSamples));
 }
-}  // namespace
 
-float MdlSampleTime(int sample) {
-  float t = 0.0f;
-  for (int k = 0; k < sample; ++k) t = t + 0.1f;
-  return t;
+void SizeMdlSampleStore(const MdlBytes& file, MdlSampleStore* store) {
+  const size_t needed = static_cast<size_t>(MdlStoredSampleCount(file)) * static_cast<size_t>(MdlPosedBoneCount(file));
+  if (needed <= store->capacity) return;
+  store->matrices.reset();
+  store->capacity = 0;
+  store->matrices.reset(static_cast<D3DMATRIX*>(TakeKeptMemory(needed * sizeof(D3DMATRIX))));
+  store->capacity = needed;
 }
 
-D3DMATRIX* MdlSampledMatrices(int sample) { return gSampleStore + static_cast<size_t>(sample) * gSampleStride; }
-
-void PointAtMdlSamples(int samples, D3DMATRIX** rows) {
-  D3DMATRIX* row = gSampleStore;
-  for (int k = 0; k < samples; ++k, row += gSampleStride) rows[k] = row;
-}
-
-int SampleMdlSequence(const MdlBytes& file) {
-  const int samples = SampleCount(file);
-  const int bones = std::min(MdlPosedBoneCount(file), mdl::kMaxMatricesPerSample);
-  gSampleStride = bones > 0 ? static_cast<size_t>(bones) : 0;
+int SampleMdlSequence(const MdlBytes& file, MdlSampleStore* store) {
+  SizeMdlSampleStore(file, store);
+  const int samples = MdlStoredSampleCount(file);
+  const int bones = MdlPosedBoneCount(file);
+  store->samples = samples;
+  store->matricesPerSample = static_cast<size_t>(bones);
   BeginMdlSequencePoses();
   MakeSampleFrames(samples);
-  PoseMdlSequenceSamples(file, gSampleFrames, samples, MdlSampledMatrices(0), gSampleStride, bones);
+  // Without samples or bones the store may hold no block at all.
+  if (samples > 0 && bones > 0) {
+    PoseMdlSequenceSamples(file, gSampleFrames, samples, store->Sample(0), store->matricesPerSample, bones);
+  }
   return samples;
 }

@@ -2,16 +2,11 @@
 // matrices for the current object's first animation.
 #pragma once
 
-#include <cstdint>
-
 #include <d3d9.h>
 
 #include "mdl_bone_math.h"
 #include "mdl_bytes.h"
-#include "mdl_format.h"
-
-// The frame position of every sample, accumulated in single precision.
-float MdlSampleTime(int sample);
+#include "mdl_sample_store.h"
 
 // A stored bone matrix: the 3 x 4 transform in the first twelve values, row
 // by row; the fourth row completes it as (0, 0, 0, 1).
@@ -33,13 +28,16 @@ inline D3DMATRIX MdlBoneMatrix(const MdlBoneTransform& transform) {
   return matrix;
 }
 
-// Sample k's matrices (bones 0 to M - 1) in the fixed sample store; the
-// current object's animation points at them.
-D3DMATRIX* MdlSampledMatrices(int sample);
-// rows[k] = MdlSampledMatrices(k) for samples 0 to samples - 1.
-void PointAtMdlSamples(int samples, D3DMATRIX** rows);
+// Samples and matrices per sample of the file's first sequence, cut to the
+// limits of the store.
+int MdlStoredSampleCount(const MdlBytes& file);
 
-// Fills samples 0 to F - 1 of the store from the model's bytes and returns F.
-int SampleMdlSequence(const MdlBytes& file);
+// Makes the store hold the file's samples; allocates only when it holds
+// fewer matrices than they need (std::bad_alloc when there is no memory).
+void SizeMdlSampleStore(const MdlBytes& file, MdlSampleStore* store);
+
+// Sizes the store, fills samples 0 to F - 1 from the model's bytes and
+// returns F. Allocates nothing for a store sized for the file.
+int SampleMdlSequence(const MdlBytes& file, MdlSampleStore* store);
 
 bool SampleMdlAnimation();

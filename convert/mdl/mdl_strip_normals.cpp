@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <convert/com_reference.h>
 #include <convert/converter_frame.h>
 #include <convert/mesh_utilities.h>
 
@@ -24,8 +25,9 @@ void StripTriangle(bool fan, uint32_t k, uint16_t corners[3]) {
 }
 
 void WriteStripIndices(ID3DXMesh* deviceMesh, bool fan, uint32_t faces) {
-  IDirect3DIndexBuffer9* buffer = nullptr;
-  if (FAILED(deviceMesh->GetIndexBuffer(&buffer))) return;
+  IDirect3DIndexBuffer9* got = nullptr;
+  if (FAILED(deviceMesh->GetIndexBuffer(&got)) || !got) return;
+  const ComReference<IDirect3DIndexBuffer9> buffer(got);
   D3DINDEXBUFFER_DESC desc;
   void* memory = nullptr;
   if (SUCCEEDED(buffer->GetDesc(&desc)) && SUCCEEDED(buffer->Lock(0, 0, &memory, 0))) {
@@ -39,7 +41,14 @@ void WriteStripIndices(ID3DXMesh* deviceMesh, bool fan, uint32_t faces) {
     }
     buffer->Unlock();
   }
-  buffer->Release();
+}
+
+// The device mesh's vertex buffer, held while the mesh's vertices go in or
+// come out.
+ComReference<IDirect3DVertexBuffer9> VertexBufferOf(ID3DXMesh* deviceMesh) {
+  IDirect3DVertexBuffer9* got = nullptr;
+  if (FAILED(deviceMesh->GetVertexBuffer(&got))) return nullptr;
+  return ComReference<IDirect3DVertexBuffer9>(got);
 }
 
 }  // namespace
@@ -53,18 +62,16 @@ bool ComputeStripNormals(KvxMesh* mesh) {
   // The device mesh CreateDeviceMesh would make without cutting it down.
   if (vertices < 3 || faces != vertices - 2 || int64_t{faces} * 3 > int64_t{kMaxMeshIndices}) return false;
 
-  ID3DXMesh* deviceMesh = nullptr;
+  ID3DXMesh* made = nullptr;
   if (FAILED(D3DXCreateMeshFVF(static_cast<DWORD>(faces), static_cast<DWORD>(vertices), D3DXMESH_MANAGED,
-                               mesh->fvf, HostDevice(), &deviceMesh)) ||
-      !deviceMesh) {
+                               mesh->fvf, HostDevice(), &made)) ||
+      !made) {
     return true;  // no device mesh: the normals stay as they are
   }
+  const ComReference<ID3DXMesh> held(made);
+  ID3DXMesh* deviceMesh = held.get();
   WriteStripIndices(deviceMesh, fan, static_cast<uint32_t>(faces));
-  IDirect3DVertexBuffer9* vertexBuffer = nullptr;
-  if (SUCCEEDED(deviceMesh->GetVertexBuffer(&vertexBuffer))) {
-    CopyVerticesToBuffer(mesh, vertexBuffer);
-    vertexBuffer->Release();
-  }
+  if (const auto vertexBuffer = VertexBufferOf(deviceMesh)) CopyVerticesToBuffer(mesh, vertexBuffer.get());
   D3DXComputeNormals(deviceMesh, nullptr);
   // Back at the mesh's own format and sizes only the vertices return (the
   // index list goes anyway); else the device mesh's arrays replace the
@@ -73,16 +80,12 @@ bool ComputeStripNormals(KvxMesh* mesh) {
                        deviceMesh->GetNumVertices() == static_cast<DWORD>(vertices) &&
                        deviceMesh->GetNumFaces() == static_cast<DWORD>(faces);
   if (inPlace) {
-    if (SUCCEEDED(deviceMesh->GetVertexBuffer(&vertexBuffer))) {
-      CopyVerticesFromBuffer(mesh, vertexBuffer);
-      vertexBuffer->Release();
-    }
+    if (const auto vertexBuffer = VertexBufferOf(deviceMesh)) CopyVerticesFromBuffer(mesh, vertexBuffer.get());
   } else {
     ReadBackDeviceMesh(mesh, deviceMesh);
     delete[] mesh->indices;
     mesh->indices = nullptr;
     mesh->indexCount = 0;
   }
-  deviceMesh->Release();
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <convert/com_reference.h>
 #include <convert/converter_frame.h>
 #include <d3dx9.h>
 
@@ -26,17 +27,15 @@ bool ReadMdlTextureRecord(const MdlBytes& file, int32_t texture, MdlTextureRecor
 bool ConvertMdlTexture(const MdlTextureRecord& record, const uint8_t* pixels, const uint8_t* palette) {
   const int outW = MdlTextureSide(record.width);
   const int outH = MdlTextureSide(record.height);
-  IDirect3DTexture9* texture = nullptr;
+  IDirect3DTexture9* made = nullptr;
   if (FAILED(D3DXCreateTexture(HostDevice(), outW, outH, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                               &texture)) ||
-      !texture) {
+                               &made)) ||
+      !made) {
     return false;
   }
+  const ComReference<IDirect3DTexture9> texture(made);
   D3DLOCKED_RECT locked;
-  if (FAILED(texture->LockRect(0, &locked, nullptr, 0)) || !locked.pBits || locked.Pitch < outW * 4) {
-    texture->Release();
-    return false;
-  }
+  if (FAILED(texture->LockRect(0, &locked, nullptr, 0)) || !locked.pBits || locked.Pitch < outW * 4) return false;
   // Rows follow the level's pitch, which may be wider than the row itself.
   ResampleMdlTexture(pixels, record.width, record.height, palette, outW, outH, static_cast<uint8_t*>(locked.pBits),
                      locked.Pitch);
@@ -45,9 +44,8 @@ bool ConvertMdlTexture(const MdlTextureRecord& record, const uint8_t* pixels, co
   // A texture that cannot be written is simply missing afterwards.
   char path[260];
   if (MdlTextureFilePath(DataFolder(), record.name, path)) {
-    D3DXSaveTextureToFileA(path, D3DXIFF_BMP, texture, nullptr);
+    D3DXSaveTextureToFileA(path, D3DXIFF_BMP, texture.get(), nullptr);
   }
-  texture->Release();
   return true;
 }
 

@@ -59,17 +59,15 @@ bool WriteBones(const KvxBone* bones, uint32_t count, KvxCursor cursor, uint32_t
     if (!WriteNameBlock(kvx::kBoneName, bone.name, cursor, counter) ||
         !WriteFixedDword(kvx::kBoneInfluenceCount, bone.influenceCount, cursor, counter))
       return false;
-    if (bone.influenceCount != 0) {
-      // Counts that promise more than the buffers hold cannot be read back.
-      if (!bone.vertexIndices || !bone.weights) return false;
-      uint64_t bytes = static_cast<uint64_t>(bone.influenceCount) * 4;
-      if (bytes > UINT32_MAX) return false;
-      if (!WriteBlockHeader(kvx::kBoneVertexIndices, static_cast<uint32_t>(bytes), cursor, counter) ||
-          !WriteDwordArray(bone.vertexIndices, bone.influenceCount, cursor, counter) ||
-          !WriteBlockHeader(kvx::kBoneWeights, static_cast<uint32_t>(bytes), cursor, counter) ||
-          !WriteBytes(bone.weights, static_cast<uint32_t>(bytes), cursor, counter))
-        return false;
-    }
+    // Counts that promise more than the buffers hold cannot be read back.
+    if (!bone.vertexIndices || !bone.weights) return false;
+    const uint64_t bytes = static_cast<uint64_t>(bone.influenceCount) * 4;
+    if (bytes > UINT32_MAX) return false;
+    if (!WriteBlockHeader(kvx::kBoneVertexIndices, static_cast<uint32_t>(bytes), cursor, counter) ||
+        !WriteDwordArray(bone.vertexIndices, bone.influenceCount, cursor, counter) ||
+        !WriteBlockHeader(kvx::kBoneWeights, static_cast<uint32_t>(bytes), cursor, counter) ||
+        !WriteBytes(bone.weights, static_cast<uint32_t>(bytes), cursor, counter))
+      return false;
     if (!WriteMatrixBlock(kvx::kBoneOffsetMatrix, bone.offsetMatrix, cursor, counter) ||
         !WriteBlockHeader(kvx::kEnd, 0, cursor, counter))
       return false;

@@ -30,6 +30,9 @@ MdlQuaternion AxisQuaternion(int axis, float angle) {
   return q;
 }
 
+// The spherical blend as the sampling makes it.
+MdlQuaternion Blend(const MdlQuaternion& p, const MdlQuaternion& q, float t) { return BlendAt(PrepareBlend(p, q), t); }
+
 void ExpectQuaternion(const MdlQuaternion& expected, const MdlQuaternion& actual, float tolerance = 1e-6f) {
   EXPECT_NEAR(expected.x, actual.x, tolerance);
   EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -70,18 +73,18 @@ TEST(MdlBoneMath, AnglesWithinAThousandthAreEqual) {
 TEST(MdlBoneMath, BlendTakesTheShortArc) {
   const MdlQuaternion identity{0, 0, 0, 1};
   const MdlQuaternion quarterZ = AxisQuaternion(2, kPi / 2);
-  ExpectQuaternion(AxisQuaternion(2, kPi / 4), BlendQuaternions(identity, quarterZ, 0.5f));
-  ExpectQuaternion(identity, BlendQuaternions(identity, quarterZ, 0.0f));
-  ExpectQuaternion(quarterZ, BlendQuaternions(identity, quarterZ, 1.0f));
+  ExpectQuaternion(AxisQuaternion(2, kPi / 4), Blend(identity, quarterZ, 0.5f));
+  ExpectQuaternion(identity, Blend(identity, quarterZ, 0.0f));
+  ExpectQuaternion(quarterZ, Blend(identity, quarterZ, 1.0f));
   // -q is the same rotation as q: the blend stays on the short arc.
   const MdlQuaternion negated{-quarterZ.x, -quarterZ.y, -quarterZ.z, -quarterZ.w};
-  ExpectQuaternion(AxisQuaternion(2, kPi / 4), BlendQuaternions(identity, negated, 0.5f));
+  ExpectQuaternion(AxisQuaternion(2, kPi / 4), Blend(identity, negated, 0.5f));
 }
 
 TEST(MdlBoneMath, OppositeQuaternionsBlendToTheFirst) {
   const MdlQuaternion p = EulerToQuaternion(std::array<float, 3>{0.4f, 1.2f, -0.7f}.data());
   const MdlQuaternion minusP{-p.x, -p.y, -p.z, -p.w};
-  for (float t : {0.0f, 0.3f, 0.5f, 0.9999993f}) ExpectQuaternion(p, BlendQuaternions(p, minusP, t));
+  for (float t : {0.0f, 0.3f, 0.5f, 0.9999993f}) ExpectQuaternion(p, Blend(p, minusP, t));
 }
 
 TEST(MdlBoneMath, QuaternionBecomesRotationOfColumnVectors) {

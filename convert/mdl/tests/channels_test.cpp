@@ -30,6 +30,24 @@ struct ChannelBytes {
 // A run of total 5 that holds 7, then a run of 20, 30, 40.
 Channel HeldThenMoving() { return Channel().Run(5, {7}).Run(3, {20, 30, 40}); }
 
+// Bone span of frame f for the bone whose animation record starts at offset 0.
+MdlBoneSpan SpanAt(const MdlBytes& file, int f, const MdlBoneRecord& bone = MdlBoneRecord{}) {
+  MdlEulerCache cache;
+  return PrepareBoneSpan(file, f, bone, 0, &cache);
+}
+
+// The raw values a position channel (0 to 2) decodes to at frame f; false
+// when the channel keeps its default.
+bool DecodedPosition(const MdlBytes& file, int channel, int f, MdlChannelValues* values) {
+  const MdlBoneSpan span = SpanAt(file, f);
+  *values = span.position[channel];
+  return span.positionDecoded[channel];
+}
+
+MdlQuaternion RotationAt(const MdlBytes& file, int f, float s, const MdlBoneRecord& bone) {
+  return BoneRotationAt(SpanAt(file, f, bone), s);
+}
+
 TEST(MdlChannels, RunsDecodeFrameByFrame) {
   ChannelBytes file({{0, HeldThenMoving()}});
   struct Case {
@@ -45,7 +63,7 @@ TEST(MdlChannels, RunsDecodeFrameByFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame);
     MdlChannelValues values;
-    ASSERT_TRUE(DecodeMdlChannel(file.View(), 0, 0, c.frame, &values));
+    ASSERT_TRUE(DecodedPosition(file.View(), 0, c.frame, &values));
     EXPECT_EQ(c.first, values.first);
     EXPECT_EQ(c.second, values.second);
     EXPECT_EQ(c.blends, values.positionBlends);
@@ -64,37 +82,48 @@ TEST(MdlChannels, StreamsThatCannotReachTheFrameAreNotDecoded) {
       {"values past the file", Channel().RawRun(4, 4, {1}), 2},
   };
   for (const Case& c : cases) {
-    ChannelBytes file({{3, c.channel}});
-    MdlChannelValues values;
-    EXPECT_FALSE(DecodeMdlChannel(file.View(), 0, 3, c.frame, &values)) << c.what;
+    for (int channel = 0; channel < 3; ++channel) {
+      ChannelBytes file({{channel, c.channel}});
+      MdlChannelValues values;
+      EXPECT_FALSE(DecodedPosition(file.View(), channel, c.frame, &values)) << c.what << ", channel " << channel;
+    }
   }
   ChannelBytes unanimated({});
   MdlChannelValues values;
-  EXPECT_FALSE(DecodeMdlChannel(unanimated.View(), 0, 0, 0, &values));
+  EXPECT_FALSE(DecodedPosition(unanimated.View(), 0, 0, &values));
   // A header that itself lies past the file.
   std::vector<uint8_t> cut = {12, 0};
   cut.resize(12, 0);
-  EXPECT_FALSE(DecodeMdlChannel(MdlBytes{cut.data(), cut.size()}, 0, 0, 0, &values));
+  EXPECT_FALSE(DecodedPosition(MdlBytes{cut.data(), cut.size()}, 0, 0, &values));
 }
 
-TEST(MdlChannels, FindRunCountsFramesAcrossRuns) {
-  Channel channel = Channel().Run(2, {1, 2}).Run(1, {3}).Run(4, {4});
-  std::vector<uint8_t> bytes(2 * channel.slots.size());
-  std::memcpy(bytes.data(), channel.slots.data(), bytes.size());
-  MdlBytes file{bytes.data(), bytes.size()};
+// Frames count on across runs of different totals: each frame reaches its
+// run and its place in it, which decide both values and whether a position
+// moves (only towards a value of the same run, or from a run's last frame).
+TEST(MdlChannels, FramesCountAcrossRuns) {
+  ChannelBytes file({{1, Channel().Run(2, {1, 2}).Run(1, {3}).Run(4, {4})}});
   struct Case {
-    int frame;
-    int64_t start;
-    int k;
-  } cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 6, 0}, {3, 10, 0}, {6, 10, 3}};
-  for (const Case& c : cases) {
-    MdlRun run;
-    ASSERT_TRUE(FindMdlRun(file, 0, c.frame, &run)) << c.frame;
-    EXPECT_EQ(c.start, run.start) << c.frame;
-    EXPECT_EQ(c.k, run.k) << c.frame;
+    float first, second;
+    bool blends;
+  } cases[] = {
+      {1, 2, true},   // run 1, k 0
+      {2, 3, false},  // run 1's last frame: the next run's first value, a rotation's end only
+      {3, 4, false},  // run 2, k 0 (its last)
+      {4, 4, false},  // run 3, k 0 to 2: held
+      {4, 4, false},
+      {4, 4, false},
+      {4, 4, true},   // run 3's last frame; the next value lies past the file
+  };
+  for (int frame = 0; frame < 7; ++frame) {
+    SCOPED_TRACE(frame);
+    MdlChannelValues values;
+    ASSERT_TRUE(DecodedPosition(file.View(), 1, frame, &values));
+    EXPECT_EQ(cases[frame].first, values.first);
+    EXPECT_EQ(cases[frame].second, values.second);
+    EXPECT_EQ(cases[frame].blends, values.positionBlends);
   }
-  MdlRun run;
-  EXPECT_FALSE(FindMdlRun(file, 0, 7, &run));
+  MdlChannelValues values;
+  EXPECT_FALSE(DecodedPosition(file.View(), 1, 7, &values)) << "past the last run";
 }
 
 TEST(MdlChannels, PositionsInterpolateOnlyWhereTheRuleSays) {
@@ -116,7 +145,7 @@ TEST(MdlChannels, PositionsInterpolateOnlyWhereTheRuleSays) {
   };
   for (const Case& c : cases) {
     float position[3];
-    SampleBonePosition(file.View(), c.frame, c.fraction, bone, 0, position);
+    BonePositionAt(SpanAt(file.View(), c.frame, bone), c.fraction, bone, position);
     EXPECT_FLOAT_EQ(c.x, position[0]) << c.frame;
     EXPECT_FLOAT_EQ(-3, position[1]) << "an unanimated channel keeps its default";
     EXPECT_FLOAT_EQ(0, position[2]);
@@ -127,7 +156,7 @@ TEST(MdlChannels, RotationsBlendUnlessNearlyEqual) {
   MdlBoneRecord bone;
   bone.scale[3] = 0.01f;
   ChannelBytes moving({{3, HeldThenMoving()}});
-  MdlQuaternion q = SampleBoneRotation(moving.View(), 4, 0.5f, bone, 0);
+  MdlQuaternion q = RotationAt(moving.View(), 4, 0.5f, bone);
   const float halfway = (0.07f + 0.2f) / 2;
   EXPECT_NEAR(std::sin(halfway / 2), q.x, 1e-5f);
   EXPECT_NEAR(std::cos(halfway / 2), q.w, 1e-5f);
@@ -139,7 +168,7 @@ TEST(MdlChannels, RotationsBlendUnlessNearlyEqual) {
   Channel step = Channel().Run(2, {0, 1});
   ChannelBytes small({{3, step}, {4, step}, {5, step}});
   const float zero[3] = {0, 0, 0};
-  MdlQuaternion held = SampleBoneRotation(small.View(), 0, 0.5f, fine, 0);
+  MdlQuaternion held = RotationAt(small.View(), 0, 0.5f, fine);
   MdlQuaternion expected = EulerToQuaternion(zero);
   EXPECT_EQ(expected.x, held.x);
   EXPECT_EQ(expected.y, held.y);

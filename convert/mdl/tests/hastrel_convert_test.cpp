@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <random>
 
+#include <sys/stat.h>
+
 #include <platform_d3d.h>
 #include <runtime/core_block.h>
 
@@ -225,9 +227,13 @@ TEST_F(HastrelConvert, AFailedConversionLeavesNothingForTheNext) {
   std::vector<uint8_t> damaged = good;
   PutInt32(damaged, 208, static_cast<int32_t>(damaged.size()));  // body part past the end
   const std::string missing = (DataFile("no such dir") / "missing.mdl").string();
+  // A pipe no one writes to: refused before a read that would wait for ever.
+  const std::string pipe = DataFile("pipe.mdl").string();
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(nullptr, library_->ConvertFile(missing));
     EXPECT_EQ(nullptr, library_->ConvertFile(folder_->string())) << "a folder";
+    EXPECT_EQ(nullptr, library_->ConvertFile(pipe)) << "a pipe";
     EXPECT_EQ(nullptr, library_->ConvertBytes("damaged.mdl", damaged));
     EXPECT_EQ(nullptr, library_->ConvertBytes("empty.mdl", {}));
     auto object = library_->ConvertBytes("good.mdl", good);

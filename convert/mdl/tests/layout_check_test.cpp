@@ -8,12 +8,16 @@
 #include "mdl_reader_state.h"
 #include "mdl_sampling.h"
 #include "mdl_strips.h"
+#include "shared_record_models.h"
 
 namespace {
 
 using namespace mdl_test;
 
-bool Accepted(const std::vector<uint8_t>& bytes) { return CheckMdlLayout(MdlBytes{bytes.data(), bytes.size()}); }
+bool Accepted(const std::vector<uint8_t>& bytes) {
+  InputCostBudget budget(bytes.size());
+  return CheckMdlLayout(MdlBytes{bytes.data(), bytes.size()}, budget);
+}
 
 TEST(MdlLayoutCheck, AcceptsWellFormedModels) {
   EXPECT_TRUE(Accepted(GoodModel().Build()));
@@ -105,6 +109,37 @@ TEST(MdlLayoutCheck, TablesFillUpToTheirLimits) {
   }
 }
 
+// Every texture writes a BMP file, which takes whole 4 KiB disk blocks, at
+// least one: one conversion writes at most 256 MiB, 65,536 blocks, whatever
+// the file's own bound (these files of some 5 MiB allow 128 times that).
+TEST(MdlLayoutCheck, TextureFilesTakeWholeDiskBlocksUnderTheWriteCeiling) {
+  struct Case {
+    const char* what;
+    int textures, side, blocks;
+    bool accepted;
+  } cases[] = {
+      // A file of 142 bytes or less: one block each, 256 MiB in all.
+      {"65,536 textures of 1 x 1", 65536, 1, 1, true},
+      {"65,537 textures of 1 x 1", 65537, 1, 1, false},
+      {"100,001 textures of 1 x 1", 100001, 1, 1, false},
+      // 262,144 texel bytes behind the headers: 65 blocks a file.
+      {"1,008 textures of 256 x 256 on 82 pixel blocks", 1008, 256, 82, true},
+      {"1,009 textures of 256 x 256 on 82 pixel blocks", 1009, 256, 82, false},
+      {"1,040 textures of 256 x 256 on 82 pixel blocks", 1040, 256, 82, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bytes = TexturesOnPixelBlocks(c.textures, c.side, c.blocks);
+    InputCostBudget budget(bytes.size());
+    ASSERT_GT(budget.Limit(), uint64_t{kConversionWriteCeiling}) << "the file's own bound is not what refuses";
+    EXPECT_EQ(c.accepted, CheckMdlLayout(MdlBytes{bytes.data(), bytes.size()}, budget));
+    if (!c.accepted) {
+      EXPECT_NE(budget.Refusal().find("texture files"), std::string::npos) << budget.Refusal();
+      EXPECT_NE(budget.Refusal().find("256 MiB"), std::string::npos) << budget.Refusal();
+    }
+  }
+}
+
 TEST(MdlLayoutCheck, SkinsNamingNoTextureOfTheFileAreAccepted) {
   for (int16_t texture : {int16_t{1}, int16_t{-1}, int16_t{32000}}) {
     Model model = GoodModel();
@@ -152,7 +187,7 @@ TEST(MdlLayoutCheck, DamagedBytesAreRefusedOrReadWithinTheFile) {
       std::copy(bytes.begin(), bytes.end(), HoldMdlFileBuffer(bytes.size()));
       state.fileSize = bytes.size();
       ASSERT_TRUE(ReadMdlStripsAndFans()) << at;
-      SampleMdlSequence(MdlFile());
+      SampleMdlSequence(MdlFile(), &state.samples);
     }
   }
   EXPECT_GT(accepted, 0);

@@ -20,14 +20,14 @@ using mdl_test::Model;
 
 MdlBytes View(const std::vector<uint8_t>& bytes) { return MdlBytes{bytes.data(), bytes.size()}; }
 
-TEST(MdlSampling, SampleTimesAccumulateInSinglePrecision) {
-  EXPECT_EQ(0.0f, MdlSampleTime(0));
-  EXPECT_EQ(1.0000001f, MdlSampleTime(10));
-  EXPECT_EQ(2.9999993f, MdlSampleTime(30));
-  // Sample 30 is posed at frame 2, almost at its end, not at frame 3.
-  EXPECT_EQ(2, static_cast<int>(MdlSampleTime(30)));
-  EXPECT_NEAR(0.9999993f, MdlSampleTime(30) - 2.0f, 1e-7f);
+// Sample k's frame position: k additions of a tenth in single precision.
+float AccumulatedTime(int k) {
+  float t = 0.0f;
+  for (int i = 0; i < k; ++i) t = t + 0.1f;
+  return t;
 }
+
+bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(MdlSampling, TenSamplesPerFrameWithoutTheLastFrame) {
   const std::pair<int32_t, int64_t> cases[] = {{-4, 0}, {0, 0}, {1, 0}, {2, 10}, {3, 20}, {201, 2000}, {202, 2010}};
@@ -48,10 +48,13 @@ Model MovingModel() {
 
 TEST(MdlSampling, SamplesHoldEveryBoneAtItsTenthOfAFrame) {
   std::vector<uint8_t> bytes = MovingModel().Build();
-  ASSERT_EQ(20, SampleMdlSequence(View(bytes)));
+  MdlSampleStore store;
+  ASSERT_EQ(20, SampleMdlSequence(View(bytes), &store));
+  EXPECT_EQ(2u, store.matricesPerSample);
+  EXPECT_EQ(40u, store.capacity) << "the store holds what the model samples";
   const std::pair<int, float> cases[] = {{0, 0.0f}, {5, 5.0f}, {10, 10.0f}, {15, 15.0f}, {19, 19.0f}};
   for (auto [sample, x] : cases) {
-    const D3DMATRIX* matrices = MdlSampledMatrices(sample);
+    const D3DMATRIX* matrices = store.Sample(sample);
     EXPECT_NEAR(x, matrices[0].m[0][3], 1e-4f) << sample;
     EXPECT_NEAR(x + 1, matrices[1].m[0][3], 1e-4f) << sample;
     for (const D3DMATRIX* m : {&matrices[0], &matrices[1]}) {
@@ -75,12 +78,18 @@ TEST(MdlSampling, SamplesArePosedAtTheAccumulatedTimes) {
   model.bones.resize(1);
   model.bones[0].channels[0] = Channel().Run(3, {0, 10, 20}).Run(2, {100, 200});
   std::vector<uint8_t> bytes = model.Build();
-  ASSERT_EQ(40, SampleMdlSequence(View(bytes)));
-  EXPECT_EQ(20.0f, MdlSampledMatrices(30)[0].m[0][3]) << "frame 2, not frame 3";
-  EXPECT_NEAR(110.0f, MdlSampledMatrices(31)[0].m[0][3], 1e-3f) << "frame 3 and about a tenth";
-  const float sample10 = MdlSampledMatrices(10)[0].m[0][3];
+  MdlSampleStore store;
+  ASSERT_EQ(40, SampleMdlSequence(View(bytes), &store));
+  EXPECT_EQ(20.0f, store.Sample(30)[0].m[0][3]) << "frame 2, not frame 3";
+  EXPECT_NEAR(110.0f, store.Sample(31)[0].m[0][3], 1e-3f) << "frame 3 and about a tenth";
+  const float sample10 = store.Sample(10)[0].m[0][3];
   EXPECT_GT(sample10, 10.0f) << "frame 1 and a fraction of about 1.2e-7";
   EXPECT_LT(sample10, 10.00001f);
+  // Samples 10 and 30 are the poses at 1.0000001 and 2.9999993, bit for bit.
+  for (auto [sample, time] : {std::pair{0, 0.0f}, std::pair{10, 1.0000001f}, std::pair{30, 2.9999993f}}) {
+    PoseMdlBones(View(bytes), time);
+    EXPECT_TRUE(SameMatrix(MdlBoneMatrix(MdlPose().transforms[0]), store.Sample(sample)[0])) << sample;
+  }
 }
 
 TEST(MdlSampling, LongSequencesAreCutAtTheSampleStore) {
@@ -88,7 +97,9 @@ TEST(MdlSampling, LongSequencesAreCutAtTheSampleStore) {
     Model model = MovingModel();
     model.frameCount = frames;
     std::vector<uint8_t> bytes = model.Build();
-    EXPECT_EQ(2000, SampleMdlSequence(View(bytes))) << frames;
+    MdlSampleStore store;
+    EXPECT_EQ(2000, SampleMdlSequence(View(bytes), &store)) << frames;
+    EXPECT_EQ(2000u * 2, store.capacity) << frames;
   }
 }
 
@@ -97,7 +108,10 @@ TEST(MdlSampling, SingleFrameSequencesGiveNoSamples) {
     Model model = MovingModel();
     model.frameCount = frames;
     std::vector<uint8_t> bytes = model.Build();
-    EXPECT_EQ(0, SampleMdlSequence(View(bytes))) << frames;
+    MdlSampleStore store;
+    EXPECT_EQ(0, SampleMdlSequence(View(bytes), &store)) << frames;
+    EXPECT_EQ(2u, store.matricesPerSample) << frames;
+    EXPECT_EQ(nullptr, store.matrices) << frames << ": nothing to hold";
   }
 }
 
@@ -214,13 +228,16 @@ TEST(MdlSampling, EverySampleIsThePoseOfItsTime) {
     model.bones[2].channels[2] = Channel().Run(6, {1, 2, 3, 4, 5, 6});
     return model;
   };
+  // One store for all three, as a converter held loaded samples model
+  // after model.
+  MdlSampleStore store;
   for (const Model& model : {turning(40, 0.01f, 6), turning(40, 0.01f, 2), turning(900, 0.004f, 2)}) {
     const std::vector<uint8_t> bytes = model.Build();
-    const int samples = SampleMdlSequence(View(bytes));
+    const int samples = SampleMdlSequence(View(bytes), &store);
     ASSERT_EQ((model.frameCount - 1) * 10, samples);
-    std::vector<D3DMATRIX> sampled(MdlSampledMatrices(0), MdlSampledMatrices(0) + samples * 3);
+    std::vector<D3DMATRIX> sampled(store.Sample(0), store.Sample(0) + samples * 3);
     for (int k = 0; k < samples; ++k) {
-      PoseMdlBones(View(bytes), MdlSampleTime(k));
+      PoseMdlBones(View(bytes), AccumulatedTime(k));
       for (int b = 0; b < 3; ++b) {
         const D3DMATRIX posed = MdlBoneMatrix(MdlPose().transforms[b]);
         EXPECT_EQ(0, std::memcmp(&posed, &sampled[static_cast<size_t>(k) * 3 + b], sizeof posed))

@@ -32,12 +32,13 @@ std::vector<fs::path> RealModels() {
 
 // Checks the bytes; when accepted, reads them as a conversion would.
 bool CheckAndRead(const std::vector<uint8_t>& bytes) {
-  if (!CheckMdlLayout(MdlBytes{bytes.data(), bytes.size()})) return false;
+  InputCostBudget budget(bytes.size());
+  if (!CheckMdlLayout(MdlBytes{bytes.data(), bytes.size()}, budget)) return false;
   MdlReaderState& state = MdlState();
   std::copy(bytes.begin(), bytes.end(), HoldMdlFileBuffer(bytes.size()));
   state.fileSize = bytes.size();
   EXPECT_TRUE(ReadMdlStripsAndFans()) << "an accepted model reads its strips";
-  SampleMdlSequence(MdlFile());
+  SampleMdlSequence(MdlFile(), &state.samples);
   return true;
 }
 

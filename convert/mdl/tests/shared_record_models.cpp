@@ -1,6 +1,7 @@
 #include "shared_record_models.h"
 
 #include <cstdio>
+#include <string>
 
 #include "mdl_writer.h"
 
@@ -23,19 +24,25 @@ std::vector<uint8_t> MeshesOnOneStrip(int meshCount, int stripVertices) {
 }
 
 std::vector<uint8_t> TexturesOnOnePixelBlock(int textureCount, int side) {
+  return TexturesOnPixelBlocks(textureCount, side, 1);
+}
+
+std::vector<uint8_t> TexturesOnPixelBlocks(int textureCount, int side, int blockCount) {
   Model model = SimpleModel(3);
-  Texture texture;
-  texture.name = "t0.bmp";
-  texture.width = side;
-  texture.height = side;
-  model.textures = {texture};
+  for (int b = 0; b < blockCount; ++b) {
+    Texture texture;
+    texture.name = "t" + std::to_string(b) + ".bmp";
+    texture.width = side;
+    texture.height = side;
+    model.textures.push_back(texture);
+  }
   model.skins = {0};
   Layout layout;
   std::vector<uint8_t> bytes = model.Build(&layout);
-  const std::vector<uint8_t> first(bytes.begin() + layout.textures, bytes.begin() + layout.textures + 80);
   const int64_t table = static_cast<int64_t>(bytes.size());
   for (int i = 0; i < textureCount; ++i) {
-    std::vector<uint8_t> record = first;
+    const auto block = bytes.begin() + layout.textures + 80 * int64_t{i % blockCount};
+    std::vector<uint8_t> record(block, block + 80);
     std::snprintf(reinterpret_cast<char*>(record.data()), 64, "t%d.bmp", i);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }

@@ -17,5 +17,7 @@ std::vector<uint8_t> MeshesOnOneStrip(int meshCount, int stripVertices);
 // textureCount texture records "t0.bmp", "t1.bmp", ... of side x side texels
 // that all point at one pixel block, in a record table at the file's end.
 std::vector<uint8_t> TexturesOnOnePixelBlock(int textureCount, int side);
+// The same over blockCount pixel blocks, record i on block i % blockCount.
+std::vector<uint8_t> TexturesOnPixelBlocks(int textureCount, int side, int blockCount);
 
 }  // namespace mdl_test

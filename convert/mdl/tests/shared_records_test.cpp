@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include <convert/converter_frame.h>
+#include <held_setup_library.h>
 #include <convert/input_cost_budget.h>
+#include <cost_refusal_record.h>
 
 #include "mdl_loader.h"
 #include "mdl_writer.h"
@@ -28,6 +30,8 @@ using namespace mdl_test;
 
 class MdlSharedRecords : public testing::Test {
  protected:
+  HeldSetupLibrary setup_;
+
   void SetUp() override {
     // The data folder goes below TMP: one of this test's own, so that what
     // the conversion writes there can be counted.
@@ -37,11 +41,10 @@ class MdlSharedRecords : public testing::Test {
     if (tmp) savedTmp_ = tmp;
     hadTmp_ = tmp != nullptr;
     ::setenv("TMP", folder_.c_str(), 1);
-    ASSERT_TRUE(BindHostDevice(nullptr)) << "the setup library lends the device";
+    ASSERT_TRUE(setup_.BindDevice()) << "the setup library lends the device";
   }
   void TearDown() override {
     FreeMdl();
-    if (SetupLibraryHandle()) FreeLibrary(SetupLibraryHandle());
     if (hadTmp_) {
       ::setenv("TMP", savedTmp_.c_str(), 1);
     } else {
@@ -51,13 +54,15 @@ class MdlSharedRecords : public testing::Test {
     fs::remove_all(folder_, ignored);
   }
 
-  // Bytes of all files in the data folder, and their number.
+  // What the files in the data folder take on disk (whole 4 KiB blocks, at
+  // least one a file), and their number.
   uintmax_t WrittenBytes(size_t* files) const {
     uintmax_t bytes = 0;
     *files = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / "ovkdata")) {
       if (!entry.is_regular_file()) continue;
-      bytes += entry.file_size();
+      const uintmax_t blocks = (entry.file_size() + kDiskBlockBytes - 1) / kDiskBlockBytes;
+      bytes += (blocks > 0 ? blocks : 1) * kDiskBlockBytes;
       ++*files;
     }
     return bytes;
@@ -90,12 +95,12 @@ TEST_F(MdlSharedRecords, MeshesOnOneStripAreChargedForEveryUse) {
       EXPECT_EQ(strips, c.meshes) << "every mesh reads the shared strip";
     } else {
       EXPECT_EQ(CurrentObject(), nullptr);
-      EXPECT_NE(std::string(LastCostRefusal()).find("strip"), std::string::npos) << LastCostRefusal();
-      EXPECT_NE(std::string(LastCostRefusal()).find(std::to_string(InputCostBound(bytes.size()))), std::string::npos)
-          << "the message names the bound: " << LastCostRefusal();
+      EXPECT_NE(std::string(cost_refusal_record::Last()).find("strip"), std::string::npos) << cost_refusal_record::Last();
+      EXPECT_NE(std::string(cost_refusal_record::Last()).find(std::to_string(InputCostBound(bytes.size()))), std::string::npos)
+          << "the message names the bound: " << cost_refusal_record::Last();
     }
     FreeMdl();
-    ClearCostRefusal();
+    cost_refusal_record::Clear();
   }
 }
 
@@ -104,16 +109,22 @@ TEST_F(MdlSharedRecords, TexturesOnOnePixelBlockAreChargedForEveryFileWritten) {
     const char* what;
     int textures;
     int side;
+    int blocks;
     bool converts;
   } cases[] = {
       // 12,000 BMP files of 256 KB each, 3 GB, from a file of 1.2 MB.
-      {"12,000 textures on one 512 x 512 block", 12000, 512, false},
-      {"60 textures on one 512 x 512 block", 60, 512, true},
-      {"2,000 textures on one 16 x 16 block", 2000, 16, true},
+      {"12,000 textures on one 512 x 512 block", 12000, 512, 1, false},
+      {"60 textures on one 512 x 512 block", 60, 512, 1, true},
+      {"2,000 textures on one 16 x 16 block", 2000, 16, 1, true},
+      // Within a file bound of 128 times their 5.3 and 7.6 MiB, past the
+      // 256 MiB one conversion may write: 272 MB of files, and 100,001 files
+      // of 142 bytes that take a 4 KiB disk block each.
+      {"1,040 textures of 256 x 256 on 82 pixel blocks", 1040, 256, 82, false},
+      {"100,001 textures on one 1 x 1 block", 100001, 1, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<uint8_t> bytes = TexturesOnOnePixelBlock(c.textures, c.side);
+    const std::vector<uint8_t> bytes = TexturesOnPixelBlocks(c.textures, c.side, c.blocks);
     const std::string path = WriteTempFile("shared_pixels.mdl", bytes);
     ASSERT_EQ(LoadMdl(path.c_str()), c.converts);
     size_t files = 0;
@@ -122,11 +133,12 @@ TEST_F(MdlSharedRecords, TexturesOnOnePixelBlockAreChargedForEveryFileWritten) {
       EXPECT_EQ(files, static_cast<size_t>(c.textures)) << "one file per texture record";
     } else {
       EXPECT_EQ(files, 0u) << "refused before the first texture file";
-      EXPECT_NE(std::string(LastCostRefusal()).find("textures"), std::string::npos) << LastCostRefusal();
+      EXPECT_NE(std::string(cost_refusal_record::Last()).find("texture"), std::string::npos) << cost_refusal_record::Last();
     }
     EXPECT_LE(written, InputCostBound(bytes.size()));
+    EXPECT_LE(written, kConversionWriteCeiling);
     FreeMdl();
-    ClearCostRefusal();
+    cost_refusal_record::Clear();
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / "ovkdata")) {
       if (entry.is_regular_file()) fs::remove(entry.path());
     }

@@ -16,7 +16,8 @@ struct KvxReadCursor {
   size_t position = 0;
   int depth = 0;  // nesting of streams now open
   // Bytes of records and arrays the parse may still allocate. Over() gives
-  // kKvxReadBytesPerBlockByte per byte of the block; 0 allows nothing.
+  // kKvxReadBytesPerBlockByte per byte of the block, at most a conversion's
+  // memory ceiling (convert/input_cost_budget.h); 0 allows nothing.
   uint64_t allocationBudget = 0;
 
   static KvxReadCursor Over(const unsigned char* data, size_t size);
@@ -27,7 +28,8 @@ struct KvxReadCursor {
 };
 
 // On success *object holds a new model that the caller deletes; on failure
-// *object is left as it was.
+// *object is left as it was, and so on std::bad_alloc, which passes on to
+// the caller with nothing the parse made kept.
 bool ParseKvxBlock(const unsigned char* block, size_t size, KvxObject** object);
 
 // The file level and the record readers, for callers that hold a cursor
