@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include "object_file_loader.h"
-#include "threeds_kept_arrays.h"
 #include "threeds_to_x.h"
 
 bool Convert3dsFile(const char* path) {
@@ -17,7 +16,6 @@ bool Convert3dsFile(const char* path) {
   SetChainedCoreData(FrameCoreData());
   KvxObject* object = nullptr;
   const bool written = Convert3dsToX(path, temporaryPath) == kThreedsToXDone;
-  ReleaseKeptArrays();
   bool loaded = written && LoadObjectFile(temporaryPath, &object);
   DeleteFileA(temporaryPath);
   if (!loaded) return false;

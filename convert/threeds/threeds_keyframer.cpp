@@ -17,6 +17,18 @@ constexpr uint16_t kOmniLightNodeChunk = 0xB005;
 constexpr uint16_t kSpotLightNodeChunk = 0xB007;
 constexpr size_t kVectorKeyBytes = 2 + 4 + 12;
 constexpr size_t kRotationKeyBytes = 2 + 4 + 16;
+// The least text a track of the animation set writes: "Animation
+// x3ds_anim_N {", its Frame's name in braces and the closing brace, each on
+// its own line.
+constexpr uint64_t kLeastTrackTextBytes = 24 + 3 + 2;
+
+bool IsDummyName(const char* name) {
+  for (const char* dummy = kDummyNodeName; *dummy != '\0'; ++dummy, ++name) {
+    const char c = *name >= 'a' && *name <= 'z' ? static_cast<char>(*name - 'a' + 'A') : *name;
+    if (c != *dummy) return false;
+  }
+  return *name == '\0';
+}
 
 // The common track header; the key count, or 0 when the track has none or
 // the node keeps no track.
@@ -27,7 +39,10 @@ int32_t ReadTrackHeader(size_t keyBytes) {
   int32_t count = static_cast<int16_t>(words[5]);
   if (count <= 0) return 0;
   uint64_t fits = BytesLeftInChunk() / keyBytes;
-  return count < static_cast<int64_t>(fits) ? count : static_cast<int32_t>(fits);
+  count = count < static_cast<int64_t>(fits) ? count : static_cast<int32_t>(fits);
+  // Past the file's bound no key is kept, and the conversion is refused.
+  if (!ReaderBudget().Charge(static_cast<uint64_t>(count), sizeof(KeyNode), "keyframer keys")) return 0;
+  return count;
 }
 
 // The key's frame: the low half of its frame number; the high half and the
@@ -85,7 +100,14 @@ uint32_t ReadKeyframerNode(uint16_t nodeChunk) {
   reader.currentNodeNameTaken = false;
   reader.currentNode = KeyframerNode{};
   reader.currentNode.id = static_cast<uint16_t>(reader.keyframerNodes.size());
-  reader.currentTrack = reader.HierarchyPass || !objectNode ? nullptr : new TrackNode;
+  reader.currentNodeDummyName = false;
+  // Every node is charged: a file of nodes with nothing in them still makes
+  // the reader hold a record, and a track, for each.
+  const bool charged =
+      reader.HierarchyPass
+          ? reader.budget.Charge(1, sizeof(KeyframerNode), "keyframer nodes")
+          : !objectNode || reader.budget.Charge(1, sizeof(TrackNode), "keyframer tracks");
+  reader.currentTrack = reader.HierarchyPass || !objectNode || !charged ? nullptr : new TrackNode;
   RunChunkLoop(ChunkLoopKind::kSkip, chunk, [&](uint16_t id) -> int64_t {
     switch (id) {
       case 0xB010:
@@ -114,7 +136,13 @@ uint32_t ReadKeyframerNode(uint16_t nodeChunk) {
     }
   });
   if (reader.currentTrack != nullptr) AppendToList(reader.TrackList, reader.currentTrack);
-  if (reader.HierarchyPass) reader.keyframerNodes.push_back(reader.currentNode);
+  if (reader.HierarchyPass && charged) {
+    reader.keyframerNodes.push_back(reader.currentNode);
+    // The writing pass will keep a track for this node and write it.
+    if (objectNode && !reader.currentNodeInstance && !reader.currentNodeDummyName) {
+      reader.leastTrackText += kLeastTrackTextBytes;
+    }
+  }
   reader.currentTrack = nullptr;
   reader.currentNodeRecorded = false;
   reader.currentNodeRecordable = false;
@@ -135,6 +163,7 @@ uint32_t ReadNodeHeader() {
   int16_t parent = static_cast<int16_t>(Read3dsWord());
   reader.currentNode.parentId = parent;
   bool dummy = std::strcmp(reader.CurrentName, kDummyNodeName) == 0;
+  reader.currentNodeDummyName = IsDummyName(reader.CurrentName);
   if (reader.HierarchyPass && reader.currentNodeRecordable && !dummy && !reader.currentNodeRecorded) {
     reader.currentNodeNameTaken = reader.recordedNodeNames.count(reader.CurrentName) != 0;
     if (reader.currentNodeInstance && reader.currentNodeNameTaken) {
@@ -166,21 +195,41 @@ void ResolveParentRecords() {
   // The first node of each id; node ids are 16-bit words.
   std::vector<int32_t> nodeById(0x10000, -1);
   for (size_t i = nodes.size(); i-- > 0;) nodeById[nodes[i].id] = static_cast<int32_t>(i);
-  int32_t records = reader.NodeIndex < kThreedsTableEntries ? reader.NodeIndex : kThreedsTableEntries;
-  for (int32_t r = 0; r < records; ++r) {
-    int32_t parentRecord = kNoRecord;
-    int16_t parent = reader.ParentIds[r];
-    // Up through dummies and targets to the nearest node with a record; a
-    // loop of parents ends after as many steps as there are nodes.
-    for (size_t steps = 0; parent != -1 && steps <= nodes.size(); ++steps) {
-      int32_t node = nodeById[static_cast<uint16_t>(parent)];
-      if (node < 0) break;
-      if (nodes[node].record != kNoRecord) {
-        parentRecord = nodes[node].record;
+  auto parentNode = [&](int16_t parent) { return parent == -1 ? -1 : nodeById[static_cast<uint16_t>(parent)]; };
+  // The record each node leads to: its own, else the nearest up through its
+  // parents (dummies and targets have none); kNoRecord where the parents end
+  // or go round a loop that holds no record. Each node is walked once: a
+  // walk stops at a node already known, and a node met twice in one walk
+  // closes a loop.
+  constexpr int32_t kNotWalked = -2;
+  constexpr int32_t kOnThisWalk = -3;
+  std::vector<int32_t> leadsTo(nodes.size(), kNotWalked);
+  std::vector<int32_t> walk;
+  auto recordFrom = [&](int32_t start) {
+    int32_t found = kNoRecord;
+    walk.clear();
+    for (int32_t node = start; node >= 0;) {
+      const int32_t known = leadsTo[static_cast<size_t>(node)];
+      if (known == kOnThisWalk) break;
+      if (known != kNotWalked) {
+        found = known;
         break;
       }
-      parent = nodes[node].parentId;
+      if (nodes[static_cast<size_t>(node)].record != kNoRecord) {
+        found = nodes[static_cast<size_t>(node)].record;
+        leadsTo[static_cast<size_t>(node)] = found;
+        break;
+      }
+      leadsTo[static_cast<size_t>(node)] = kOnThisWalk;
+      walk.push_back(node);
+      node = parentNode(nodes[static_cast<size_t>(node)].parentId);
     }
+    for (int32_t node : walk) leadsTo[static_cast<size_t>(node)] = found;
+    return found;
+  };
+  int32_t records = reader.NodeIndex < kThreedsTableEntries ? reader.NodeIndex : kThreedsTableEntries;
+  for (int32_t r = 0; r < records; ++r) {
+    const int32_t parentRecord = recordFrom(parentNode(reader.ParentIds[r]));
     // A node that is its own parent has none.
     reader.ParentRecords[r] = parentRecord == r ? kNoRecord : parentRecord;
   }

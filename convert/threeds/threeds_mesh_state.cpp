@@ -1,34 +1,16 @@
 #include "threeds_mesh_state.h"
 
 #include "threeds_matrix.h"
+#include "threeds_reader_state.h"
 
-namespace {
-MeshArrays meshArrays;
-MeshArrays partArrays;
+void ReleaseMesh(MeshState& state) { state = MeshOver(*state.arrays); }
 
-MeshState EmptyMeshOver(MeshArrays& arrays) {
-  MeshState state;
-  state.arrays = &arrays;
-  return state;
-}
+void ReleaseMeshState() { ReleaseMesh(CurrentMesh()); }
 
-MeshState mesh = EmptyMeshOver(meshArrays);
-D3DXMATRIX meshMatrix;
-}  // namespace
-
-MeshState& CurrentMesh() { return mesh; }
-
-MeshState EmptyPartMesh() { return EmptyMeshOver(partArrays); }
-
-D3DXMATRIX& MeshMatrix() { return meshMatrix; }
-
-void ReleaseMesh(MeshState& state) {
-  state = EmptyMeshOver(*state.arrays);
-}
-
-void ReleaseMeshState() { ReleaseMesh(mesh); }
+bool ChargeMeshBytes(uint64_t bytes) { return ReaderBudget().Charge(1, bytes, "mesh arrays"); }
 
 void DropFacesOutsideVertices() {
+  MeshState& mesh = CurrentMesh();
   int32_t kept = 0;
   for (int32_t f = 0; f < mesh.faceCount; ++f) {
     const MeshFace& face = mesh.faces[f];
@@ -42,6 +24,7 @@ void DropFacesOutsideVertices() {
 }
 
 void TransformVertices(const D3DXMATRIX& matrix) {
+  MeshState& mesh = CurrentMesh();
   for (int32_t i = 0; i < mesh.vertexCount; ++i) {
     D3DVECTOR moved;
     if (TransformPoint(&moved, &mesh.vertices[i], &matrix) == 0) mesh.vertices[i] = moved;

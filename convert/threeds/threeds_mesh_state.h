@@ -1,6 +1,6 @@
-// The triangle mesh being read: arrays from the Windows global heap, emptied
-// at the start of every mesh chunk and at its end, their memory kept for the
-// next mesh.
+// The triangle mesh being read: arrays of the reader state, emptied at the
+// start of every mesh chunk and at its end, their memory kept for the next
+// mesh.
 #pragma once
 
 #include <cstdint>
@@ -43,20 +43,34 @@ struct MeshState {
 
 inline constexpr int32_t kNoFaceGroup = -1;
 
+// An empty mesh over the given arrays.
+inline MeshState MeshOver(MeshArrays& arrays) {
+  MeshState mesh;
+  mesh.arrays = &arrays;
+  return mesh;
+}
+
+// The active reader state's mesh, its mesh matrix, and an empty mesh over
+// its face group part's arrays.
 MeshState& CurrentMesh();
-// An empty mesh over the part's arrays.
 MeshState EmptyPartMesh();
 D3DXMATRIX& MeshMatrix();
 // Empties the mesh: no arrays, no counts; the memory stays kept.
 void ReleaseMeshState();
 void ReleaseMesh(MeshState& mesh);
 
+// Charges the active reader's budget for bytes of mesh arrays; false when
+// the file may not cost that much.
+bool ChargeMeshBytes(uint64_t bytes);
+
 // Room for count elements in kept, which its caller writes whole; null for
-// count 0 or when the memory cannot be had.
+// count 0 or when the file may not cost that much.
 template <typename T>
 T* TakeMeshArray(KeptArray& kept, int32_t count) {
   if (count <= 0) return nullptr;
-  return static_cast<T*>(kept.Take(static_cast<size_t>(count) * sizeof(T)));
+  const size_t bytes = static_cast<size_t>(count) * sizeof(T);
+  if (kept.Bytes() < bytes && !ChargeMeshBytes(bytes)) return nullptr;
+  return static_cast<T*>(kept.Take(bytes));
 }
 
 // Drops faces that name a vertex the mesh does not have, so that nothing is

@@ -1,91 +1,78 @@
 #include "threeds_source.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include <convert/bounded_bytes.h>
-#include <platform_files.h>
 #include <windows.h>
 
-#include "threeds_kept_arrays.h"
+#include "threeds_reader_state.h"
 
 namespace {
 
 constexpr uint64_t kMostBytes = 0xFFFFFFFFu;  // chunk offsets are 32-bit
 
-struct SourceFile {
-  // Both passes of a conversion read the file into the same memory.
-  KeptArray memory;
-  const unsigned char* bytes = nullptr;
-  uint64_t position = 0;
-  uint64_t limit = 0;  // the end of the innermost chunk, at most the bytes held
+// Closes the file on every way out.
+struct OpenFile {
+  HANDLE handle;
+  ~OpenFile() { CloseHandle(handle); }
 };
-
-SourceFile source;
-
-// What the file says it holds, or -1 when it cannot say.
-long FileSize(FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-  long size = std::ftell(file);
-  if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
-  return size;
-}
-
-// Up to kMostBytes of a file of unknown size, in pieces.
-std::vector<unsigned char> ReadPieces(FILE* file) {
-  std::vector<unsigned char> bytes;
-  unsigned char piece[65536];
-  size_t got;
-  while ((got = std::fread(piece, 1, sizeof piece, file)) > 0 && bytes.size() < kMostBytes) {
-    bytes.insert(bytes.end(), piece, piece + got);
-  }
-  if (bytes.size() > kMostBytes) bytes.resize(kMostBytes);
-  return bytes;
-}
 
 }  // namespace
 
 bool Open3dsFile(const char* path) {
-  Close3dsFile();
-  FILE* file = PathFopen(path, "rb");
-  if (file == nullptr) return false;
-  const long size = FileSize(file);
-  unsigned char* held = nullptr;
-  if (size >= 0) {
-    // One buffer of the file's size (its pages made present when it is new)
-    // that the read fills.
-    // long is 32 bits on Windows: the size always fits size_t there.
-    const size_t wanted =
-        static_cast<size_t>(static_cast<uint64_t>(size) < kMostBytes ? static_cast<uint64_t>(size) : kMostBytes);
-    held = static_cast<unsigned char*>(source.memory.Take(wanted));
-    if (held != nullptr) source.limit = std::fread(held, 1, wanted, file);
-  } else {
-    std::vector<unsigned char> bytes = ReadPieces(file);
-    held = static_cast<unsigned char*>(source.memory.Take(bytes.size()));
-    if (held != nullptr && !bytes.empty()) std::memcpy(held, bytes.data(), bytes.size());
-    if (held != nullptr) source.limit = bytes.size();
+  SourceFile& source = Source();
+  source = SourceFile{};
+  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return false;
+  OpenFile file{handle};
+  // A folder, pipe or device is no scene: a pipe could keep a read waiting
+  // for ever or hand over more than any file holds.
+  if (GetFileType(handle) != FILE_TYPE_DISK) return false;
+  DWORD high = 0;
+  SetLastError(ERROR_SUCCESS);
+  const DWORD low = GetFileSize(handle, &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return false;
+  const uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
+  if (size > kMostBytes || size > SIZE_MAX) return false;
+  InputCostBudget& budget = ReaderBudget();
+  budget = InputCostBudget(size);
+  if (!budget.Charge(size, 1, "the file's bytes")) return false;
+  auto bytes = std::make_unique_for_overwrite<unsigned char[]>(size == 0 ? 1 : static_cast<size_t>(size));
+  uint64_t got = 0;
+  while (got < size) {
+    const uint64_t left = size - got;
+    const DWORD piece = left < 0x40000000u ? static_cast<DWORD>(left) : 0x40000000u;
+    DWORD read = 0;
+    if (!ReadFile(handle, bytes.get() + got, piece, &read, nullptr) || read == 0) return false;
+    got += read;
   }
-  std::fclose(file);
-  if (held == nullptr) return false;
-  source.bytes = held;
+  source.bytes = std::move(bytes);
+  source.size = size;
+  source.limit = size;
   return true;
 }
 
-void Close3dsFile() {
-  source.bytes = nullptr;
+void Rewind3dsFile() {
+  SourceFile& source = Source();
   source.position = 0;
-  source.limit = 0;
+  source.limit = source.size;
 }
 
 namespace {
 
 // The bytes up to the innermost chunk's end.
-BoundedBytes HeldBytes() { return BoundedBytes{source.bytes, static_cast<size_t>(source.limit)}; }
+BoundedBytes HeldBytes() {
+  const SourceFile& source = Source();
+  return BoundedBytes{source.bytes.get(), static_cast<size_t>(source.limit)};
+}
 
 }  // namespace
 
 int Read3dsByte() {
+  SourceFile& source = Source();
   const uint8_t* at = HeldBytes().Span(static_cast<int64_t>(source.position++), 1);
   return at ? *at : EOF;
 }
@@ -93,6 +80,7 @@ int Read3dsByte() {
 // Words and dwords wholly before the limit are read in one step; the others
 // byte by byte, end-of-file bytes included.
 uint16_t Read3dsWord() {
+  SourceFile& source = Source();
   if (const uint8_t* at = HeldBytes().Span(static_cast<int64_t>(source.position), 2)) {
     source.position += 2;
     return static_cast<uint16_t>(at[0] | (at[1] << 8));
@@ -103,6 +91,7 @@ uint16_t Read3dsWord() {
 }
 
 uint32_t Read3dsDword() {
+  SourceFile& source = Source();
   if (const uint8_t* at = HeldBytes().Span(static_cast<int64_t>(source.position), 4)) {
     source.position += 4;
     return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
@@ -121,18 +110,21 @@ float Read3dsFloat() {
 }
 
 uint32_t ChunkStartOffset() {
+  SourceFile& source = Source();
   return source.position < 2 ? 0 : static_cast<uint32_t>(source.position - 2);
 }
 
-void Seek3dsFile(uint32_t offset) { source.position = offset; }
+void Seek3dsFile(uint32_t offset) { Source().position = offset; }
 
-uint64_t Position3dsFile() { return source.position; }
+uint64_t Position3dsFile() { return Source().position; }
 
 uint64_t BytesLeftInChunk() {
+  SourceFile& source = Source();
   return source.position >= source.limit ? 0 : source.limit - source.position;
 }
 
 ChunkSpan BeginChunk() {
+  SourceFile& source = Source();
   ChunkSpan chunk;
   chunk.start = ChunkStartOffset();
   chunk.enclosingLimit = source.limit;
@@ -145,6 +137,7 @@ ChunkSpan BeginChunk() {
 }
 
 uint32_t EndChunk(const ChunkSpan& chunk) {
+  SourceFile& source = Source();
   source.limit = chunk.enclosingLimit;
   source.position = static_cast<uint64_t>(chunk.start) + chunk.length;
   return chunk.length;

@@ -4,11 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-// Reads the whole file; false when it cannot be opened for reading or its
-// bytes cannot be held. The file is closed again before this returns.
+// The file's bytes as the active reader state holds them.
+struct SourceFile {
+  std::unique_ptr<unsigned char[]> bytes;
+  uint64_t size = 0;
+  uint64_t position = 0;
+  uint64_t limit = 0;  // the end of the innermost chunk, at most the bytes held
+};
+
+// Reads the whole file into the active reader state, which charges its
+// bytes; false when it is not a regular file, cannot be read whole, or is
+// larger than the reader may hold. The file is closed again before this
+// returns.
 bool Open3dsFile(const char* path);
-void Close3dsFile();
+// The read position back at the file's start, for the next pass.
+void Rewind3dsFile();
 
 int Read3dsByte();
 uint16_t Read3dsWord();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <windows.h>
@@ -35,23 +36,31 @@ void ResetTables(ThreedsReaderState& reader) {
 }
 
 // One pass over the file with the given buffer; the result of Read3dsFile.
-int RunPass(XTextBuffer* buffer) {
+int RunPass(XTextBuffer& buffer) {
   ThreedsReaderState& reader = Reader();
-  reader.textBuffer = buffer;
+  reader.textBuffer = &buffer;
   int result = Read3dsFile();
   ReleaseMeshState();
   reader.textBuffer = nullptr;
   return result;
 }
 
-void WriteTextFile(const char* targetPath, const XTextBuffer& text) {
+// The text whole in a file that holds nothing else, or false. An earlier
+// conversion's text that cannot be deleted (read-only, held by another
+// program) makes the open fail instead of being read back as this scene.
+bool WriteTextFile(const char* targetPath, const XTextBuffer& text) {
   DeleteFileA(targetPath);
-  HANDLE file = CreateFileA(targetPath, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE || file == nullptr) return;
+  // No sharing while it is written: nobody else writes into it meanwhile.
+  HANDLE file = CreateFileA(targetPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE || file == nullptr) return false;
+  const DWORD length = static_cast<DWORD>(text.GetXTextLength());
   DWORD written = 0;
-  WriteFile(file, text.GetXText(), static_cast<DWORD>(text.GetXTextLength()), &written, nullptr);
-  CloseHandle(file);
+  const bool whole = WriteFile(file, text.GetXText(), length, &written, nullptr) && written == length;
+  const bool closed = CloseHandle(file) != FALSE;
+  if (whole && closed) return true;
+  // Nothing of a text cut short stays to be read as a scene.
+  DeleteFileA(targetPath);
+  return false;
 }
 
 }  // namespace
@@ -132,27 +141,41 @@ uint32_t ReadKeyframerChunk() {
 }
 
 int32_t Convert3dsToX(const char* sourcePath, const char* targetPath) {
-  ThreedsReaderState& reader = Reader();
+  ClearCostRefusal();
+  // Everything the conversion holds is the state's and the two texts': a
+  // failure anywhere, also running out of memory, releases it all.
+  auto state = std::make_unique<ThreedsReaderState>();
+  ThreedsReaderState& reader = *state;
+  ActiveReader active(reader);
   ResetTables(reader);
 
-  if (!Open3dsFile(sourcePath)) return kThreedsToXCannotOpen;
-  XTextBuffer* hierarchyText = new XTextBuffer;
-  reader.NodeIndex = 0;
-  reader.HierarchyPass = true;
-  int firstPass = RunPass(hierarchyText);
-  delete hierarchyText;
-  Close3dsFile();
+  if (!Open3dsFile(sourcePath)) {
+    if (reader.budget.Refused()) NoteCostRefusal(reader.budget);
+    return kThreedsToXCannotOpen;
+  }
+  int firstPass = 0;
+  {
+    XTextBuffer hierarchyText;
+    reader.NodeIndex = 0;
+    reader.HierarchyPass = true;
+    firstPass = RunPass(hierarchyText);
+  }
   ResolveParentRecords();
   reader.keyframerNodes = std::vector<KeyframerNode>();
   reader.recordedNodeNames = std::unordered_set<std::string>();
   // A file that is not a 3DS scene is refused here instead of becoming an
   // empty scene.
   if (firstPass != kMainChunkRead) return kThreedsToXNotAScene;
-  if (reader.tablesExceeded) return kThreedsToXTooLarge;
+  if (reader.budget.Refused()) {
+    NoteCostRefusal(reader.budget);
+    return kThreedsToXTooLarge;
+  }
+  // The tracks alone would write more text than the X converter takes.
+  if (reader.tablesExceeded || reader.leastTrackText > kXTextCapacity) return kThreedsToXTooLarge;
 
-  if (!Open3dsFile(sourcePath)) return kThreedsToXCannotOpen;
-  XTextBuffer* text = new XTextBuffer;
-  text->WriteXHeader();
+  Rewind3dsFile();
+  XTextBuffer text;
+  text.WriteXHeader();
   reader.NodeIndex = -1;
   DestroyTrackList(reader.TrackList);
   reader.FrameDepth = 0;
@@ -160,18 +183,16 @@ int32_t Convert3dsToX(const char* sourcePath, const char* targetPath) {
   D3DXMatrixIdentity(&reader.CurrentWorldMatrix);
   reader.HierarchyPass = false;
   RunPass(text);
-  reader.textBuffer = text;
+  reader.textBuffer = &text;
   WriteXAnimationSet();
   reader.textBuffer = nullptr;
   DestroyTrackList(reader.TrackList);
-  Close3dsFile();
 
-  int32_t result = kThreedsToXDone;
-  if (reader.tablesExceeded || text->Overflowed()) {
-    result = kThreedsToXTooLarge;
-  } else {
-    WriteTextFile(targetPath, *text);
+  if (reader.budget.Refused()) {
+    NoteCostRefusal(reader.budget);
+    return kThreedsToXTooLarge;
   }
-  delete text;
-  return result;
+  if (reader.tablesExceeded || text.Overflowed()) return kThreedsToXTooLarge;
+  if (!WriteTextFile(targetPath, text)) return kThreedsToXCannotWrite;
+  return kThreedsToXDone;
 }
