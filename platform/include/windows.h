@@ -42,6 +42,8 @@ typedef void (*FARPROC)();
 #define GENERIC_WRITE 0x40000000u
 #define FILE_SHARE_READ 0x1u
 #define FILE_SHARE_WRITE 0x2u
+#define FILE_SHARE_DELETE 0x4u
+#define DELETE 0x00010000u
 #define CREATE_NEW 1u
 #define CREATE_ALWAYS 2u
 #define OPEN_EXISTING 3u
@@ -103,7 +105,14 @@ UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size);
 // "." and ".." taken out, no link followed.
 DWORD WINAPI GetFullPathNameA(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart);
 
-// Files.
+// Files. Open handles share a file as their share modes allow: an open that
+// asks for reading, writing or deleting (DELETE) fails with
+// ERROR_SHARING_VIOLATION while another handle of the file does not share
+// that, or holds what the new one does not share; an open asking for none of
+// the three meets no other. A file without any write permission bit has the
+// read-only attribute: opening it for writing, CREATE_ALWAYS over it,
+// deleting it, and moving or replacing another file over it fail with
+// ERROR_ACCESS_DENIED.
 HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                           DWORD disposition, DWORD flags, HANDLE templateFile);
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
@@ -145,8 +154,11 @@ DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR buffer, DWORD size, DW
 #define FILE_NAME_NORMALIZED 0x0u
 #define VOLUME_NAME_DOS 0x0u
 BOOL WINAPI CloseHandle(HANDLE object);
+// Fails with ERROR_SHARING_VIOLATION while a handle of the file does not
+// share deleting.
 BOOL WINAPI DeleteFileA(LPCSTR path);
-// A rename: the file keeps its identity. Another volume is refused
+// A rename: the file keeps its identity; a handle of either file that does
+// not share deleting refuses it (ERROR_SHARING_VIOLATION). Another volume is refused
 // (ERROR_NOT_SAME_DEVICE: no copy is made), so is an existing target without
 // MOVEFILE_REPLACE_EXISTING (ERROR_ALREADY_EXISTS).
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
@@ -162,7 +174,9 @@ BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing, LPSECURITY_ATTRIBUT
 // ERROR_UNABLE_TO_MOVE_REPLACEMENT (here: another volume, or the rename
 // failed), with a backup both keep their names, without one replaced is gone;
 // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, replaced lies under the backup name and
-// replacement under its own.
+// replacement under its own. A handle of either file that does not share
+// reading and deleting refuses the call before anything moves
+// (ERROR_SHARING_VIOLATION).
 BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,
                          LPVOID reserved);
 #define REPLACEFILE_WRITE_THROUGH 0x1u

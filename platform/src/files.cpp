@@ -2,11 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <platform_paths.h>
 #include <windows.h>
@@ -39,17 +41,65 @@ DWORD ErrorFromErrno(int e) {
   }
 }
 
+// Every file handle open now, for the share modes between them.
+std::vector<FileObject*>& OpenFiles() {
+  static std::vector<FileObject*> open;
+  return open;
+}
+
+// The read-only attribute: no write permission bit at all (the bits, not the
+// caller's rights, which root would have anyway).
+bool ReadOnly(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0; }
+
+// Whether the file st describes may be deleted or renamed beside the handles open now.
+bool MayDelete(const struct stat& st) {
+  return platform::SharingAllows(st.st_dev, st.st_ino, false, false, true,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+}
+
 }  // namespace
 
-extern "C" HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
-                                     DWORD, HANDLE) {
+namespace platform {
+
+bool SharingAllows(uint64_t device, uint64_t inode, bool read, bool write, bool remove, DWORD share) {
+  if (!read && !write && !remove) return true;
+  for (const FileObject* open : OpenFiles()) {
+    if (open->device != device || open->inode != inode) continue;
+    if (!open->read && !open->write && !open->remove) continue;
+    if ((read && !(open->share & FILE_SHARE_READ)) || (write && !(open->share & FILE_SHARE_WRITE)) ||
+        (remove && !(open->share & FILE_SHARE_DELETE)))
+      return false;
+    if ((open->read && !(share & FILE_SHARE_READ)) || (open->write && !(share & FILE_SHARE_WRITE)) ||
+        (open->remove && !(share & FILE_SHARE_DELETE)))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace platform
+
+extern "C" HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES,
+                                     DWORD disposition, DWORD, HANDLE) {
   if (!path) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
   int flags = 0;
-  bool read = access & GENERIC_READ, write = access & GENERIC_WRITE;
+  bool read = access & GENERIC_READ, write = access & GENERIC_WRITE, remove = access & DELETE;
   flags |= read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+  std::string native = platform::NativePath(path);
+  // Checked before the open, which may empty the file.
+  struct stat existing;
+  if (disposition != CREATE_NEW && stat(native.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (ReadOnly(existing) && (write || disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return INVALID_HANDLE_VALUE;
+    }
+    if (!platform::SharingAllows(existing.st_dev, existing.st_ino, read, write, remove, share)) {
+      SetLastError(ERROR_SHARING_VIOLATION);
+      return INVALID_HANDLE_VALUE;
+    }
+  }
   switch (disposition) {
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
     case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
@@ -61,7 +111,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURIT
   // Without O_NONBLOCK opening a pipe would wait for its other end; a handle
   // is never used for non-blocking reads, so the flag goes again at once
   // where it means anything: it does nothing on a regular file.
-  int fd = open(platform::NativePath(path).c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  int fd = open(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     // CREATE_NEW on a name that is taken: Windows says ERROR_FILE_EXISTS here.
     SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
@@ -78,6 +128,15 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURIT
   FileObject* file = new FileObject;
   file->kind = platform::HandleKind::kFile;
   file->fd = fd;
+  if (known) {
+    file->read = read;
+    file->write = write;
+    file->remove = remove;
+    file->share = share;
+    file->device = st.st_dev;
+    file->inode = st.st_ino;
+  }
+  OpenFiles().push_back(file);
   return file;
 }
 
@@ -146,15 +205,20 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE h) {
     return FALSE;
   }
   int rc = close(f->fd);
+  std::vector<FileObject*>& open = OpenFiles();
+  open.erase(std::remove(open.begin(), open.end(), f), open.end());
   delete f;
   return rc == 0 ? TRUE : FALSE;
 }
 
 extern "C" BOOL WINAPI DeleteFileA(LPCSTR path) {
-  if (!path || unlink(platform::NativePath(path).c_str()) != 0) {
-    SetLastError(path ? ErrorFromErrno(errno) : ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!path) return Fail(ERROR_INVALID_PARAMETER);
+  std::string native = platform::NativePath(path);
+  struct stat st;
+  if (lstat(native.c_str(), &st) != 0) return Fail(ErrorFromErrno(errno));
+  if (S_ISDIR(st.st_mode) || ReadOnly(st)) return Fail(ERROR_ACCESS_DENIED);
+  if (!MayDelete(st)) return Fail(ERROR_SHARING_VIOLATION);
+  if (unlink(native.c_str()) != 0) return Fail(ErrorFromErrno(errno));
   return TRUE;
 }
 
@@ -164,10 +228,14 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     return FALSE;
   }
   std::string src = platform::NativePath(from), dst = platform::NativePath(to);
-  struct stat target;
-  if (lstat(dst.c_str(), &target) == 0 && (!(flags & MOVEFILE_REPLACE_EXISTING) || S_ISDIR(target.st_mode))) {
-    SetLastError(S_ISDIR(target.st_mode) ? ERROR_ACCESS_DENIED : ERROR_ALREADY_EXISTS);
-    return FALSE;
+  struct stat source, target;
+  if (lstat(src.c_str(), &source) != 0) return Fail(ErrorFromErrno(errno));
+  if (!MayDelete(source)) return Fail(ERROR_SHARING_VIOLATION);
+  if (lstat(dst.c_str(), &target) == 0 && !(source.st_dev == target.st_dev && source.st_ino == target.st_ino)) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING) || S_ISDIR(target.st_mode))
+      return Fail(S_ISDIR(target.st_mode) ? ERROR_ACCESS_DENIED : ERROR_ALREADY_EXISTS);
+    if (ReadOnly(target)) return Fail(ERROR_ACCESS_DENIED);
+    if (!MayDelete(target)) return Fail(ERROR_SHARING_VIOLATION);
   }
   if (std::rename(src.c_str(), dst.c_str()) != 0) {
     SetLastError(ErrorFromErrno(errno));
@@ -214,7 +282,12 @@ extern "C" BOOL WINAPI ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR 
   struct stat old, fresh, folder;
   if (lstat(target.c_str(), &old) != 0 || lstat(source.c_str(), &fresh) != 0) return Fail(ErrorFromErrno(errno));
   if (S_ISDIR(old.st_mode) || S_ISDIR(fresh.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-  if (S_ISREG(old.st_mode) && (old.st_mode & 0222) == 0) return Fail(ERROR_ACCESS_DENIED);  // read-only
+  if (ReadOnly(old)) return Fail(ERROR_ACCESS_DENIED);
+  // Both are opened for reading and deleting before anything moves.
+  const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  if (!platform::SharingAllows(old.st_dev, old.st_ino, true, false, true, shareAll) ||
+      !platform::SharingAllows(fresh.st_dev, fresh.st_ino, true, false, true, shareAll))
+    return Fail(ERROR_SHARING_VIOLATION);
   if (stat(FolderOf(target).c_str(), &folder) != 0) return Fail(ErrorFromErrno(errno));
   if (folder.st_dev != fresh.st_dev) {
     // A rename cannot cross volumes, and Windows copies no bytes here.

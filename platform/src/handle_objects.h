@@ -17,7 +17,16 @@ struct HandleObject {
 
 struct FileObject : HandleObject {
   int fd;
+  // What the open asked for and what it shares (FILE_SHARE_*), on the file
+  // it names: device and inode.
+  bool read = false, write = false, remove = false;
+  DWORD share = 0;
+  uint64_t device = 0, inode = 0;
 };
+
+// Whether an open of the file (device, inode) asking for reading, writing or
+// deleting and sharing share may be made beside the handles open now.
+bool SharingAllows(uint64_t device, uint64_t inode, bool read, bool write, bool remove, DWORD share);
 
 // A read-only mapping keeps its own descriptor of the file, so the file's
 // handle may be closed while the mapping lives, as on Windows.

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -183,6 +185,113 @@ TEST_F(Files, TextModeFilesTranslateAsWindowsDoes) {
   std::fclose(raw);
   EXPECT_EQ(std::string(bytes, n), "one\r\ntwo\r\n");
   EXPECT_EQ(PathFopen((root / "missing" / "x").string().c_str(), "r"), nullptr);
+}
+
+// What each call does to a file another handle holds, as Windows decides it
+// from the two opens' access and share modes. 0: the call succeeded.
+DWORD Outcome(bool ok) { return ok ? 0 : GetLastError(); }
+
+struct FileCall {
+  const char* name;
+  std::function<DWORD(const std::string& file, const std::string& other)> call;
+};
+
+DWORD OpenAndClose(const std::string& file, DWORD access, DWORD share, DWORD disposition) {
+  HANDLE h = CreateFileA(file.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError();
+  CloseHandle(h);
+  return 0;
+}
+
+const FileCall kFileCalls[] = {
+    {"read open", [](auto& f, auto&) { return OpenAndClose(f, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING); }},
+    {"write open", [](auto& f, auto&) { return OpenAndClose(f, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING); }},
+    {"read open sharing nothing", [](auto& f, auto&) { return OpenAndClose(f, GENERIC_READ, 0, OPEN_EXISTING); }},
+    {"CREATE_ALWAYS", [](auto& f, auto&) { return OpenAndClose(f, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS); }},
+    {"DeleteFileA", [](auto& f, auto&) { return Outcome(DeleteFileA(f.c_str())); }},
+    {"MoveFileExA away", [](auto& f, auto& o) { return Outcome(MoveFileExA(f.c_str(), o.c_str(), MOVEFILE_REPLACE_EXISTING)); }},
+    {"MoveFileExA over it",
+     [](auto& f, auto& o) { return Outcome(MoveFileExA(o.c_str(), f.c_str(), MOVEFILE_REPLACE_EXISTING)); }},
+    {"ReplaceFileA", [](auto& f, auto& o) { return Outcome(ReplaceFileA(f.c_str(), o.c_str(), nullptr, 0, nullptr, nullptr)); }},
+    {"fopen r", [](auto& f, auto&) {
+       FILE* s = PathFopen(f.c_str(), "rb");
+       if (!s) return ERROR_ACCESS_DENIED;
+       std::fclose(s);
+       return 0u;
+     }},
+    {"fopen r+", [](auto& f, auto&) {
+       FILE* s = PathFopen(f.c_str(), "r+b");
+       if (!s) return ERROR_ACCESS_DENIED;
+       std::fclose(s);
+       return 0u;
+     }},
+};
+constexpr size_t kCallCount = sizeof kFileCalls / sizeof kFileCalls[0];
+
+constexpr DWORD SV = ERROR_SHARING_VIOLATION, AD = ERROR_ACCESS_DENIED;
+
+// Each call made on a fresh file beside a handle that holds it; the file keeps
+// its bytes whenever the call is refused.
+TEST_F(Files, OpenHandlesShareTheFileAsTheirShareModesSay) {
+  const DWORD kAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  struct Holder {
+    const char* name;
+    DWORD access, share;
+    DWORD expected[kCallCount];  // in the order of kFileCalls
+  } holders[] = {
+      {"as fopen holds it", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+       {0, 0, SV, 0, SV, SV, SV, SV, 0, 0}},
+      {"read, sharing nothing", GENERIC_READ, 0, {SV, SV, SV, SV, SV, SV, SV, SV, AD, AD}},
+      {"read, sharing reading", GENERIC_READ, FILE_SHARE_READ, {0, SV, SV, SV, SV, SV, SV, SV, 0, AD}},
+      {"write, sharing reading", GENERIC_WRITE, FILE_SHARE_READ, {0, SV, SV, SV, SV, SV, SV, SV, 0, AD}},
+      {"read, sharing everything", GENERIC_READ, kAll, {0, 0, SV, 0, 0, 0, 0, 0, 0, 0}},
+      {"delete only, sharing everything", DELETE, kAll, {SV, SV, SV, SV, 0, 0, 0, 0, AD, AD}},
+      {"no access, sharing nothing", 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  std::string file = (root / "held.txt").string(), other = (root / "other.txt").string();
+  for (const Holder& holder : holders) {
+    for (size_t i = 0; i < kCallCount; ++i) {
+      fs::remove(file);
+      fs::remove(other);
+      std::ofstream(file, std::ios::binary) << "held text";
+      std::ofstream(other, std::ios::binary) << "other text";
+      HANDLE held = CreateFileA(file.c_str(), holder.access, holder.share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE) << holder.name;
+      DWORD seen = kFileCalls[i].call(file, other);
+      EXPECT_EQ(seen, holder.expected[i]) << holder.name << ", " << kFileCalls[i].name;
+      if (seen != 0) {
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, "held text") << holder.name << ", " << kFileCalls[i].name << ": refused, untouched";
+      }
+      CloseHandle(held);
+    }
+  }
+  // Once the holder is closed, nothing is held.
+  EXPECT_EQ(OpenAndClose(file, GENERIC_READ, 0, OPEN_EXISTING), 0u);
+  EXPECT_EQ(Outcome(DeleteFileA(file.c_str())), 0u);
+}
+
+TEST_F(Files, AReadOnlyFileRefusesWhatWindowsRefuses) {
+  std::string file = (root / "locked.txt").string(), other = (root / "other.txt").string();
+  const DWORD expected[kCallCount] = {0, AD, 0, AD, AD, 0, AD, AD, 0, AD};
+  for (size_t i = 0; i < kCallCount; ++i) {
+    fs::remove(file);
+    fs::remove(other);
+    std::ofstream(file, std::ios::binary) << "kept";
+    std::ofstream(other, std::ios::binary) << "other text";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    DWORD seen = kFileCalls[i].call(file, other);
+    EXPECT_EQ(seen, expected[i]) << kFileCalls[i].name;
+    if (seen != 0) {
+      std::ifstream in(file, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(bytes, "kept") << kFileCalls[i].name;
+    }
+    std::error_code moved;  // after a move away there is no file to unlock
+    fs::permissions(file, fs::perms::owner_all, fs::perm_options::add, moved);
+  }
 }
 
 }  // namespace
