@@ -12,7 +12,6 @@ namespace {
 
 constexpr size_t kLibraryNameBytes = 264;
 
-int32_t* loadErrorDestination = nullptr;
 void* chainedCoreData = nullptr;
 
 bool SameIgnoringCase(const char* a, const char* b) {
@@ -43,12 +42,6 @@ HANDLE OpenForReading(const char* path) {
 bool IsOpen(HANDLE file) { return file != INVALID_HANDLE_VALUE && file != nullptr; }
 
 }  // namespace
-
-void SetLoadError(int32_t code) {
-  if (loadErrorDestination != nullptr) *loadErrorDestination = code;
-}
-
-void SetLoadErrorDestination(int32_t* destination) { loadErrorDestination = destination; }
 
 void SetChainedCoreData(void* coreData) { chainedCoreData = coreData; }
 
