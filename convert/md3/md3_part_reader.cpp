@@ -1,9 +1,10 @@
 #include "md3_part_reader.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
-#include <windows.h>
+#include <convert/whole_file.h>
 
 #include "md3_part_budget.h"
 #include "md3_part_release.h"
@@ -200,8 +201,8 @@ bool ReadMd3Surfaces(Md3ReadState& state, Md3Part& part) {
   return true;
 }
 
-Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part) {
-  Md3ReadState state{BoundedBytes{data, size}, 0, InputCostBudget(size)};
+Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part, ConversionCeilings& conversion) {
+  Md3ReadState state{BoundedBytes{data, size}, 0, InputCostBudget(size, conversion)};
   Md3ReadResult header = ReadMd3Header(state, part);
   if (header == Md3ReadResult::kNotRead) {
     // A file that is no part leaves nothing of what the part held before.
@@ -216,28 +217,23 @@ Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part
   return Md3ReadResult::kRead;
 }
 
-Md3ReadResult ReadMd3Part(const char* path, Md3Part& part) {
-  if (path == nullptr) return Md3ReadResult::kNotRead;
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Md3ReadResult::kNotRead;
-  DWORD high = 0;
-  const DWORD size = GetFileSize(file, &high);
-  unsigned char* buffer = nullptr;
-  bool buffered = false;
-  // A part file is small; one past 4 GiB cannot be held in one buffer here.
-  if (size != INVALID_FILE_SIZE && high == 0) {
-    buffer = new (std::nothrow) unsigned char[size_t{size} + 1];
-    DWORD done = 0;
-    buffered = buffer != nullptr && ReadFile(file, buffer, size, &done, nullptr) && done == size;
-  }
-  CloseHandle(file);
-  if (!buffered) {
-    delete[] buffer;
-    return Md3ReadResult::kNotRead;
-  }
-  Md3ReadResult result = ReadMd3Bytes(buffer, size, part);
-  delete[] buffer;
-  return result;
+Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part) {
+  ConversionCeilings alone;
+  return ReadMd3Bytes(data, size, part, alone);
 }
 
-bool ReadMd3File(const char* path, Md3Part& part) { return ReadMd3Part(path, part) == Md3ReadResult::kRead; }
+Md3ReadResult ReadMd3Part(const char* path, Md3Part& part, ConversionCeilings& conversion) {
+  std::unique_ptr<unsigned char[]> file;
+  size_t size = 0;
+  const auto hold = [&file](size_t bytes) {
+    file.reset(new unsigned char[bytes]);
+    return file.get();
+  };
+  if (!ReadWholeFile(path, hold, &size)) return Md3ReadResult::kNotRead;
+  return ReadMd3Bytes(file.get(), size, part, conversion);
+}
+
+bool ReadMd3File(const char* path, Md3Part& part) {
+  ConversionCeilings alone;
+  return ReadMd3Part(path, part, alone) == Md3ReadResult::kRead;
+}

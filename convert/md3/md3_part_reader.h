@@ -30,11 +30,14 @@ struct Md3ReadState {
   InputCostBudget budget{0};
 };
 
-Md3ReadResult ReadMd3Part(const char* path, Md3Part& part);
+// The part's budget shares the ceilings of the conversion that reads it.
+Md3ReadResult ReadMd3Part(const char* path, Md3Part& part, ConversionCeilings& conversion);
 // True when the part was read.
 bool ReadMd3File(const char* path, Md3Part& part);
 
-// The same over bytes already held (the file reader's second half).
+// The same over bytes already held (the file reader's second half); without
+// ceilings, the part is a conversion of its own.
+Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part, ConversionCeilings& conversion);
 Md3ReadResult ReadMd3Bytes(const unsigned char* data, size_t size, Md3Part& part);
 
 // The three steps, in this order, on one read state. On kRead the header

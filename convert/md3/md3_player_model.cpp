@@ -47,10 +47,12 @@ bool LoadParts(const char* path) {
   Md3Part* parts[] = {&g_lower, &g_upper, &g_head};
   bool anyRead = false;
   uint64_t surfaces = 0;
+  // The three parts are one conversion under its ceilings.
+  ConversionCeilings conversion;
   for (int i = 0; i < 3; ++i) {
     // A missing or foreign part only leaves that part out; a damaged one
     // refuses the model.
-    Md3ReadResult result = ReadMd3Part(files[i], *parts[i]);
+    Md3ReadResult result = ReadMd3Part(files[i], *parts[i], conversion);
     if (result == Md3ReadResult::kRefused) return false;
     anyRead = anyRead || result == Md3ReadResult::kRead;
     // Refused before any frame is built, rather than by the writer after.

@@ -4,7 +4,6 @@
 #include <new>
 
 #include <convert/converter_frame.h>
-#include <convert/input_cost_budget.h>
 #include <convert/kvx_writer.h>
 #include <host/export.h>
 
@@ -17,7 +16,6 @@ ORVEK_EXPORT void Free(unsigned char* block);
 void PassCoreData(void* coreData) { StoreFrameCoreData(coreData); }
 
 bool Convert(const char* path, unsigned char** block, uint32_t* size) {
-  ClearCostRefusal();
   // A conversion goes on without a device; a step that needs one fails there.
   BindHostDevice(nullptr);
   bool made = false;

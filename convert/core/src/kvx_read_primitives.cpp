@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include <convert/bounded_bytes.h>
+#include <convert/input_cost_budget.h>
 #include <convert/kvx_format.h>
 
 #include "kvx_read_support.h"
@@ -10,9 +11,11 @@ KvxReadCursor KvxReadCursor::Over(const unsigned char* data, size_t size) {
   KvxReadCursor cursor;
   cursor.data = data;
   cursor.size = size;
+  // No block lifts a conversion's memory ceiling.
   const uint64_t bytes = size;
-  cursor.allocationBudget =
-      bytes > UINT64_MAX / kKvxReadBytesPerBlockByte ? UINT64_MAX : bytes * kKvxReadBytesPerBlockByte;
+  cursor.allocationBudget = bytes > kConversionMemoryCeiling / kKvxReadBytesPerBlockByte
+                                ? kConversionMemoryCeiling
+                                : bytes * kKvxReadBytesPerBlockByte;
   return cursor;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <allocation_counter.h>
+#include <convert/input_cost_budget.h>
 #include <convert/kvx_format.h>
 #include <convert/kvx_reader.h>
 
@@ -68,6 +69,23 @@ TEST(KvxReaderBudget, VertexFramesOfEndBlocksAloneFitTheBudget) {
   ASSERT_NE(object->rootFrame->mesh, nullptr);
   EXPECT_EQ(object->rootFrame->mesh->vertexFrameCount, kFrames);
   EXPECT_EQ(object->rootFrame->mesh->vertexFrames[kFrames - 1].mesh, nullptr);
+}
+
+// The budget a block's size gives, at most a conversion's memory ceiling.
+TEST(KvxReaderBudget, NoBlockLiftsTheMemoryCeiling) {
+  struct Case {
+    size_t blockBytes;
+    uint64_t budget;
+  } cases[] = {
+      {1024, 1024 * kKvxReadBytesPerBlockByte},
+      {kConversionMemoryCeiling / kKvxReadBytesPerBlockByte, kConversionMemoryCeiling},
+      {kConversionMemoryCeiling / kKvxReadBytesPerBlockByte + 1, kConversionMemoryCeiling},
+      {SIZE_MAX, kConversionMemoryCeiling},
+  };
+  const unsigned char none[1] = {};
+  for (const Case& c : cases) {
+    EXPECT_EQ(KvxReadCursor::Over(none, c.blockBytes).allocationBudget, c.budget) << c.blockBytes;
+  }
 }
 
 }  // namespace

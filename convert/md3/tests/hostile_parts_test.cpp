@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <allocation_counter.h>
+#include <cost_refusal_record.h>
 #include <convert/converter_frame.h>
 #include <convert/input_cost_budget.h>
 
@@ -128,7 +129,7 @@ TEST_F(HostileParts, SurfacesOnOneShaderTableAreChargedForEveryUse) {
     ModelFolder folder;
     folder.Write("lower", MakeFixtureModel(1, 0, {MakeFixtureSurface("l_legs", 3, 1)}));
     folder.WriteBytes("head", head);
-    ClearCostRefusal();
+    cost_refusal_record::Clear();
 
     allocation_counter::Scope scope;
     EXPECT_EQ(LoadPlayerModel(folder.ModelPath().c_str()), c.loads);
@@ -136,10 +137,34 @@ TEST_F(HostileParts, SurfacesOnOneShaderTableAreChargedForEveryUse) {
       EXPECT_TRUE(SurfaceFrameList().empty()) << "refused before a frame is built";
       // The file's buffer and the part's surface records, no shader names.
       EXPECT_LT(scope.Bytes(), 4 * fileBytes);
-      EXPECT_NE(std::string(LastCostRefusal()).find("shaders"), std::string::npos) << LastCostRefusal();
+      EXPECT_NE(std::string(cost_refusal_record::Last()).find("shaders"), std::string::npos) << cost_refusal_record::Last();
     }
     Free(nullptr);
   }
+}
+
+// Three parts of 1.7 MB, each within its own bound (205 MiB) at 184 MB of
+// meshes (three surfaces without vertices over 30,000 frames): together
+// they would take 553 MB, past what one conversion holds.
+TEST_F(HostileParts, ThreePartsWithinTheirBoundsAreRefusedPastTheConversionsCeiling) {
+  constexpr int kSurfaces = 3, kFrames = 30000;
+  ModelFolder folder;
+  size_t fileBytes = 0;
+  for (const char* part : {"lower", "upper", "head"}) {
+    const std::vector<unsigned char> bytes =
+        WriteMd3(MakeFixtureModel(kFrames, 0, std::vector<Md3FixtureSurface>(kSurfaces, BareSurface(part, 0, kFrames))));
+    fileBytes += bytes.size();
+    folder.WriteBytes(part, bytes);
+  }
+  cost_refusal_record::Clear();
+  allocation_counter::Scope scope;
+  EXPECT_FALSE(LoadPlayerModel(folder.ModelPath().c_str()));
+  EXPECT_TRUE(SurfaceFrameList().empty()) << "refused before a frame is built";
+  // The files and the frames' position arrays the parts read, no mesh.
+  EXPECT_LT(scope.Bytes(), 8 * fileBytes);
+  // Past the ceiling, not past a part's own bound.
+  const std::string refusal = cost_refusal_record::Last();
+  EXPECT_NE(refusal.find("512 MiB of memory"), std::string::npos) << refusal;
 }
 
 }  // namespace

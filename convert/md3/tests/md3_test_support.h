@@ -51,6 +51,11 @@ struct HeldPart {
 
   Md3ReadResult Read(const std::vector<unsigned char>& bytes) { return ReadMd3Bytes(bytes.data(), bytes.size(), part); }
   Md3ReadResult Read(const Md3FixtureModel& model) { return Read(WriteMd3(model)); }
+  // The file at path, as a conversion of this part alone reads it.
+  Md3ReadResult ReadFile(const std::string& path) {
+    ConversionCeilings conversion;
+    return ReadMd3Part(path.c_str(), part, conversion);
+  }
 };
 
 inline bool PartIsEmpty(const Md3Part& part) {

@@ -195,7 +195,7 @@ TEST(Md3PartReader, ReadsFilesFromDiskAndReportsMissingOnes) {
 
   HeldPart missing;
   EXPECT_FALSE(ReadMd3File(folder.Path("absent.md3").c_str(), missing.part));
-  EXPECT_EQ(ReadMd3Part(folder.Path("absent.md3").c_str(), missing.part), Md3ReadResult::kNotRead);
+  EXPECT_EQ(missing.ReadFile(folder.Path("absent.md3")), Md3ReadResult::kNotRead);
   EXPECT_FALSE(ReadMd3File(folder.Path().c_str(), missing.part)) << "a folder is no part file";
   EXPECT_TRUE(PartIsEmpty(missing.part));
 }

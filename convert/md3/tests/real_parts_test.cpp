@@ -70,7 +70,7 @@ TEST(Md3RealParts, FilesOfOtherFormatsAreNoParts) {
     SCOPED_TRACE(file);
     HeldPart held;
     EXPECT_FALSE(ReadMd3File(TestData(file).c_str(), held.part));
-    EXPECT_EQ(ReadMd3Part(TestData(file).c_str(), held.part), Md3ReadResult::kNotRead);
+    EXPECT_EQ(held.ReadFile(TestData(file)), Md3ReadResult::kNotRead);
     EXPECT_TRUE(PartIsEmpty(held.part));
   }
 }

@@ -16,6 +16,7 @@
 
 #include <convert/converter_frame.h>
 #include <convert/input_cost_budget.h>
+#include <cost_refusal_record.h>
 
 #include "mdl_loader.h"
 #include "mdl_writer.h"
@@ -90,12 +91,12 @@ TEST_F(MdlSharedRecords, MeshesOnOneStripAreChargedForEveryUse) {
       EXPECT_EQ(strips, c.meshes) << "every mesh reads the shared strip";
     } else {
       EXPECT_EQ(CurrentObject(), nullptr);
-      EXPECT_NE(std::string(LastCostRefusal()).find("strip"), std::string::npos) << LastCostRefusal();
-      EXPECT_NE(std::string(LastCostRefusal()).find(std::to_string(InputCostBound(bytes.size()))), std::string::npos)
-          << "the message names the bound: " << LastCostRefusal();
+      EXPECT_NE(std::string(cost_refusal_record::Last()).find("strip"), std::string::npos) << cost_refusal_record::Last();
+      EXPECT_NE(std::string(cost_refusal_record::Last()).find(std::to_string(InputCostBound(bytes.size()))), std::string::npos)
+          << "the message names the bound: " << cost_refusal_record::Last();
     }
     FreeMdl();
-    ClearCostRefusal();
+    cost_refusal_record::Clear();
   }
 }
 
@@ -122,11 +123,11 @@ TEST_F(MdlSharedRecords, TexturesOnOnePixelBlockAreChargedForEveryFileWritten) {
       EXPECT_EQ(files, static_cast<size_t>(c.textures)) << "one file per texture record";
     } else {
       EXPECT_EQ(files, 0u) << "refused before the first texture file";
-      EXPECT_NE(std::string(LastCostRefusal()).find("textures"), std::string::npos) << LastCostRefusal();
+      EXPECT_NE(std::string(cost_refusal_record::Last()).find("textures"), std::string::npos) << cost_refusal_record::Last();
     }
     EXPECT_LE(written, InputCostBound(bytes.size()));
     FreeMdl();
-    ClearCostRefusal();
+    cost_refusal_record::Clear();
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / "ovkdata")) {
       if (entry.is_regular_file()) fs::remove(entry.path());
     }

@@ -16,7 +16,8 @@ struct KvxReadCursor {
   size_t position = 0;
   int depth = 0;  // nesting of streams now open
   // Bytes of records and arrays the parse may still allocate. Over() gives
-  // kKvxReadBytesPerBlockByte per byte of the block; 0 allows nothing.
+  // kKvxReadBytesPerBlockByte per byte of the block, at most a conversion's
+  // memory ceiling (convert/input_cost_budget.h); 0 allows nothing.
   uint64_t allocationBudget = 0;
 
   static KvxReadCursor Over(const unsigned char* data, size_t size);
