@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <convert/kvx_reader.h>
+#include <convert/whole_file.h>
 #include <host/converter_interface.h>
 #include <host/export_address.h>
 #include <windows.h>
@@ -53,24 +55,15 @@ bool FileExists(const char* path) {
 }
 
 bool ReadFileIntoBlock(const char* path, unsigned char** block, uint32_t* size) {
-  HANDLE file = OpenForReading(path);
-  if (!IsOpen(file)) return false;
-  DWORD bytes = GetFileSize(file, nullptr);
-  if (bytes == INVALID_FILE_SIZE) {
-    CloseHandle(file);
-    return false;
-  }
-  unsigned char* data = new unsigned char[bytes == 0 ? 1 : bytes];
-  DWORD read = 0;
-  BOOL ok = ReadFile(file, data, bytes, &read, nullptr);
-  CloseHandle(file);
-  // A short read would leave part of the block undefined.
-  if (!ok || read != bytes) {
-    delete[] data;
-    return false;
-  }
-  *block = data;
-  *size = bytes;
+  std::unique_ptr<unsigned char[]> data;
+  auto hold = [&data](size_t bytes) {
+    data = std::make_unique_for_overwrite<unsigned char[]>(bytes == 0 ? 1 : bytes);
+    return data.get();
+  };
+  size_t bytes = 0;
+  if (!ReadWholeFile(path, hold, &bytes)) return false;
+  *block = data.release();
+  *size = static_cast<uint32_t>(bytes);
   return true;
 }
 
@@ -123,8 +116,10 @@ bool LoadObjectFile(const char* path, KvxObject** object) {
   if (SameIgnoringCase(extension, "KVX")) {
     unsigned char* block = nullptr;
     uint32_t size = 0;
-    got = ReadFileIntoBlock(path, &block, &size) && ParseKvxBlock(block, size, object);
-    delete[] block;
+    if (ReadFileIntoBlock(path, &block, &size)) {
+      const std::unique_ptr<unsigned char[]> held(block);
+      got = ParseKvxBlock(block, size, object);
+    }
   } else {
     got = ConvertWithLibrary(path, extension, object);
   }

@@ -5,50 +5,22 @@
 #include <cstring>
 
 #include <convert/bounded_bytes.h>
-#include <windows.h>
+#include <convert/whole_file.h>
 
 #include "threeds_reader_state.h"
-
-namespace {
-
-constexpr uint64_t kMostBytes = 0xFFFFFFFFu;  // chunk offsets are 32-bit
-
-// Closes the file on every way out.
-struct OpenFile {
-  HANDLE handle;
-  ~OpenFile() { CloseHandle(handle); }
-};
-
-}  // namespace
 
 bool Open3dsFile(const char* path) {
   SourceFile& source = Source();
   source = SourceFile{};
-  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return false;
-  OpenFile file{handle};
-  // A folder, pipe or device is no scene: a pipe could keep a read waiting
-  // for ever or hand over more than any file holds.
-  if (GetFileType(handle) != FILE_TYPE_DISK) return false;
-  DWORD high = 0;
-  SetLastError(ERROR_SUCCESS);
-  const DWORD low = GetFileSize(handle, &high);
-  if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return false;
-  const uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
-  if (size > kMostBytes || size > SIZE_MAX) return false;
-  InputCostBudget& budget = ReaderBudget();
-  budget = InputCostBudget(size);
-  if (!budget.Charge(size, 1, "the file's bytes")) return false;
-  auto bytes = std::make_unique_for_overwrite<unsigned char[]>(size == 0 ? 1 : static_cast<size_t>(size));
-  uint64_t got = 0;
-  while (got < size) {
-    const uint64_t left = size - got;
-    const DWORD piece = left < 0x40000000u ? static_cast<DWORD>(left) : 0x40000000u;
-    DWORD read = 0;
-    if (!ReadFile(handle, bytes.get() + got, piece, &read, nullptr) || read == 0) return false;
-    got += read;
-  }
+  std::unique_ptr<unsigned char[]> bytes;
+  size_t size = 0;
+  auto hold = [&bytes](size_t wanted) {
+    bytes = std::make_unique_for_overwrite<unsigned char[]>(wanted == 0 ? 1 : wanted);
+    return bytes.get();
+  };
+  if (!ReadWholeFile(path, hold, &size)) return false;
+  // The file's bytes are the budget's from the start.
+  ReaderBudget() = InputCostBudget(size);
   source.bytes = std::move(bytes);
   source.size = size;
   source.limit = size;

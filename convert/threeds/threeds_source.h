@@ -14,9 +14,9 @@ struct SourceFile {
   uint64_t limit = 0;  // the end of the innermost chunk, at most the bytes held
 };
 
-// Reads the whole file into the active reader state, which charges its
-// bytes; false when it is not a regular file, cannot be read whole, or is
-// larger than the reader may hold. The file is closed again before this
+// Reads the whole file into the active reader state and sizes its budget
+// by it; false when it is not a regular file, cannot be read whole, or is
+// larger than a conversion may hold. The file is closed again before this
 // returns.
 bool Open3dsFile(const char* path);
 // The read position back at the file's start, for the next pass.

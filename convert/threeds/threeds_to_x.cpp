@@ -141,7 +141,6 @@ uint32_t ReadKeyframerChunk() {
 }
 
 int32_t Convert3dsToX(const char* sourcePath, const char* targetPath) {
-  ClearCostRefusal();
   // Everything the conversion holds is the state's and the two texts': a
   // failure anywhere, also running out of memory, releases it all.
   auto state = std::make_unique<ThreedsReaderState>();
@@ -149,10 +148,7 @@ int32_t Convert3dsToX(const char* sourcePath, const char* targetPath) {
   ActiveReader active(reader);
   ResetTables(reader);
 
-  if (!Open3dsFile(sourcePath)) {
-    if (reader.budget.Refused()) NoteCostRefusal(reader.budget);
-    return kThreedsToXCannotOpen;
-  }
+  if (!Open3dsFile(sourcePath)) return kThreedsToXCannotOpen;
   int firstPass = 0;
   {
     XTextBuffer hierarchyText;
@@ -193,6 +189,10 @@ int32_t Convert3dsToX(const char* sourcePath, const char* targetPath) {
     return kThreedsToXTooLarge;
   }
   if (reader.tablesExceeded || text.Overflowed()) return kThreedsToXTooLarge;
+  if (!reader.budget.ChargeWrite(text.GetXTextLength(), "the .x text")) {
+    NoteCostRefusal(reader.budget);
+    return kThreedsToXTooLarge;
+  }
   if (!WriteTextFile(targetPath, text)) return kThreedsToXCannotWrite;
   return kThreedsToXDone;
 }
