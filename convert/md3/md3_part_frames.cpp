@@ -27,9 +27,11 @@ bool BuildPartFrames(const Md3Part& part, const Md3PartFrameState& state) {
   for (uint32_t s = 0; s < part.surfaceCount; ++s) {
     const Md3Surface& surface = part.surfaces[s];
     const uint32_t frameCount = surface.framePositionCount;
-    // Listed at once, so that the release finds it whatever fails below.
-    KvxFrame* frame = new KvxFrame;
-    state.frames.push_back(frame);
+    // Listed at once, so that the release finds it whatever fails below;
+    // the slot comes first, so that a list that cannot grow holds no frame
+    // unlisted.
+    state.frames.push_back(nullptr);
+    KvxFrame* frame = state.frames.back() = new KvxFrame;
     KvxMesh* mesh = new KvxMesh;
     frame->mesh = mesh;
     mesh->textures = new KvxTexture[1];

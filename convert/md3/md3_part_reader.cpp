@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include <convert/whole_file.h>
 
@@ -41,8 +40,7 @@ bool ReadSurfaceFields(const unsigned char* header, SurfaceFields& f) {
 bool ReadShaderNames(const BoundedBytes& bytes, uint64_t start, const SurfaceFields& f, Md3Surface& surface) {
   const unsigned char* records = bytes.Records(start + f.shadersOffset, f.shaderCount, kMd3ShaderRecordBytes);
   if (records == nullptr) return false;
-  surface.shaderNames = new (std::nothrow) char[f.shaderCount][kMd3ShaderSlotBytes];
-  if (surface.shaderNames == nullptr) return false;
+  surface.shaderNames = new char[f.shaderCount][kMd3ShaderSlotBytes];
   for (uint32_t j = 0; j < f.shaderCount; ++j) {
     ShaderBaseName(records + uint64_t{j} * kMd3ShaderRecordBytes, surface.shaderNames[j]);
   }
@@ -57,13 +55,10 @@ bool ReadFramePositions(const BoundedBytes& bytes, uint64_t start, const Surface
   const unsigned char* vertices =
       bytes.Records(start + f.verticesOffset, uint64_t{f.frameCount} * verticesPerFrame, kMd3VertexBytes);
   if (vertices == nullptr) return false;
-  surface.framePositions = new (std::nothrow) float*[framesRead]();
-  if (surface.framePositions == nullptr) return false;
+  surface.framePositions = new float*[framesRead]();
   surface.framePositionCount = framesRead;
   for (uint32_t frame = 0; frame < framesRead; ++frame) {
-    float* positions = new (std::nothrow) float[verticesPerFrame * 3];
-    if (positions == nullptr) return false;
-    surface.framePositions[frame] = positions;
+    float* positions = surface.framePositions[frame] = new float[verticesPerFrame * 3];
     const unsigned char* vertex = vertices + frame * verticesPerFrame * kMd3VertexBytes;
     for (uint64_t v = 0; v < verticesPerFrame; ++v, vertex += kMd3VertexBytes) {
       // The packed normal in the last two bytes is not used.
@@ -79,8 +74,7 @@ bool ReadTriangles(const BoundedBytes& bytes, uint64_t start, const SurfaceField
   const unsigned char* triangles = bytes.Records(start + f.trianglesOffset, f.triangleCount, kMd3TriangleBytes);
   if (triangles == nullptr) return false;
   const uint64_t indexCount = uint64_t{f.triangleCount} * 3;
-  surface.triangles = new (std::nothrow) int32_t[indexCount];
-  if (surface.triangles == nullptr) return false;
+  surface.triangles = new int32_t[indexCount];
   for (uint64_t i = 0; i < indexCount; ++i) {
     int32_t index = LoadBytesAs<int32_t>(triangles + i * 4);
     // An index outside the vertex table would make the mesh read past its
@@ -95,8 +89,7 @@ bool ReadTexCoords(const BoundedBytes& bytes, uint64_t start, const SurfaceField
   const unsigned char* coords = bytes.Records(start + f.texCoordsOffset, f.vertexCount, kMd3TexCoordBytes);
   if (coords == nullptr) return false;
   const uint64_t valueCount = uint64_t{f.vertexCount} * 2;
-  surface.textureCoordinates = new (std::nothrow) float[valueCount];
-  if (surface.textureCoordinates == nullptr) return false;
+  surface.textureCoordinates = new float[valueCount];
   for (uint64_t i = 0; i < valueCount; ++i) surface.textureCoordinates[i] = LoadBytesAs<float>(coords + i * 4);
   return true;
 }
@@ -167,8 +160,7 @@ bool ReadMd3Tags(Md3ReadState& state, Md3Part& part) {
   const uint64_t count = uint64_t{Md3FrameCount(part)} * Md3TagCount(part);
   const unsigned char* records = state.bytes.Records(state.position, count, kMd3TagRecordBytes);
   if (records == nullptr) return false;
-  part.tags = new (std::nothrow) Md3Tag[count];
-  if (part.tags == nullptr) return false;
+  part.tags = new Md3Tag[count];
   for (uint64_t i = 0; i < count; ++i) {
     const unsigned char* record = records + i * kMd3TagRecordBytes;
     Md3Tag& tag = part.tags[i];
@@ -192,8 +184,7 @@ bool ReadMd3Surfaces(Md3ReadState& state, Md3Part& part) {
   // first so that a count from a damaged file cannot size the array.
   if (state.bytes.Records(state.position, count, kMd3SurfaceHeaderBytes) == nullptr) return false;
   if (!ChargeMd3Surfaces(state, Md3FrameCount(part), count)) return false;
-  part.surfaces = new (std::nothrow) Md3Surface[count]();
-  if (part.surfaces == nullptr) return false;
+  part.surfaces = new Md3Surface[count]();
   part.surfaceCount = count;
   for (uint32_t s = 0; s < count; ++s) {
     if (!ReadSurface(state, Md3FrameCount(part), part.surfaces[s])) return false;

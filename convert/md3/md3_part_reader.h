@@ -10,20 +10,21 @@
 
 #include "md3_format.h"
 
+// Running out of memory throws std::bad_alloc and ends the conversion; what
+// was read so far stays reachable from the part, for EmptyMd3Part.
 enum class Md3ReadResult {
   kRead,
-  // Not a part this reader takes: a file that cannot be opened or buffered
-  // leaves the part as it was; a wrong ident or version leaves it empty. The
-  // model goes on without it.
+  // Not a part this reader takes: a file that cannot be opened, is no
+  // regular file or is larger than a conversion may hold leaves the part as
+  // it was; a wrong ident or version leaves it empty. The model goes on
+  // without it.
   kNotRead,
   // An MD3 part whose counts or offsets point outside its bytes or beyond the
-  // tables they index, or whose arrays cannot be allocated: the part is left
-  // empty and the model is refused.
+  // tables they index, or that costs more than its bound or the conversion's
+  // ceilings allow: the part is left empty and the model is refused.
   kRefused,
 };
 
-// The file's bytes and the read position shared by the three steps, and
-// what the surfaces may still cost (md3_part_budget.h).
 struct Md3ReadState {
   BoundedBytes bytes;
   uint64_t position = 0;

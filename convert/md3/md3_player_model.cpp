@@ -1,7 +1,6 @@
 #include "md3_player_model.h"
 
 #include <cstdio>
-#include <new>
 
 #include <convert/converter_frame.h>
 #include <convert/kvx_format.h>
@@ -86,18 +85,19 @@ void SetFallbackShaderName(const char* name) {
 }
 
 bool LoadPlayerModel(const char* path) {
-  char fallback[256];
-  std::snprintf(fallback, sizeof fallback, "%s", FallbackShaderName());
-  bool loaded = false;
-  try {
-    loaded = LoadParts(path);
-  } catch (const std::bad_alloc&) {
-    // What was made so far stays reachable for FreePlayerModel.
-    loaded = false;
-  }
-  // A refused model must not change what the next one falls back to.
-  if (!loaded) SetFallbackShaderName(fallback);
-  return loaded;
+  // A refused model must not change what the next one falls back to, nor
+  // one that ran out of memory (std::bad_alloc passes on to Convert, and
+  // what was made so far stays reachable for FreePlayerModel).
+  struct FallbackKept {
+    char saved[sizeof g_fallbackShaderName];
+    bool loaded = false;
+    FallbackKept() { std::snprintf(saved, sizeof saved, "%s", FallbackShaderName()); }
+    ~FallbackKept() {
+      if (!loaded) SetFallbackShaderName(saved);
+    }
+  } fallback;
+  fallback.loaded = LoadParts(path);
+  return fallback.loaded;
 }
 
 bool FreePlayerModel() {

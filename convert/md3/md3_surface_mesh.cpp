@@ -34,8 +34,6 @@ bool BuildSurfaceMesh(KvxFrame* frame, const Md3Surface* surface, int32_t frameI
   if (indexCount > kMaxMeshIndices || !SetMeshFvf(mesh, kMd3MeshFvf, vertexCount, static_cast<uint32_t>(indexCount))) {
     return false;
   }
-  // The index array is allocated apart from the vertices and may be missing.
-  if (triangleCount > 0 && mesh->indices == nullptr) return false;
   mesh->drawVertexCount = static_cast<int32_t>(vertexCount);
   mesh->drawPrimitiveCount = static_cast<int32_t>(triangleCount);
   mesh->primitiveType = D3DPT_TRIANGLELIST;

@@ -59,6 +59,26 @@ HRESULT D3DXComputeNormals(ID3DXBaseMesh* mesh, const DWORD*) {
   const DWORD faceCount = mesh->GetNumFaces();
   if (position->Offset + 12u > stride || normal->Offset + 12u > stride) return D3DERR_INVALIDCALL;
 
+  // A strip or fan of a few vertices is summed on the stack; converters
+  // compute the normals of hundreds of them per model. The sums are made
+  // before any buffer is held, so that running out of memory holds none.
+  constexpr DWORD kStackVertices = 64;
+  Vec stackSums[kStackVertices];
+  bool stackUsed[kStackVertices];
+  std::vector<Vec> heapSums;
+  std::unique_ptr<bool[]> heapUsed;
+  Vec* sums = stackSums;
+  bool* used = stackUsed;
+  if (vertexCount > kStackVertices) {
+    heapSums.resize(vertexCount);
+    heapUsed = std::make_unique<bool[]>(vertexCount);
+    sums = heapSums.data();
+    used = heapUsed.get();
+  } else {
+    std::fill_n(sums, vertexCount, Vec{0, 0, 0});
+    std::fill_n(used, vertexCount, false);
+  }
+
   IDirect3DVertexBuffer9* vertexBuffer = nullptr;
   IDirect3DIndexBuffer9* indexBuffer = nullptr;
   if (FAILED(mesh->GetVertexBuffer(&vertexBuffer))) return D3DERR_INVALIDCALL;
@@ -77,24 +97,6 @@ HRESULT D3DXComputeNormals(ID3DXBaseMesh* mesh, const DWORD*) {
         const unsigned char* at = vertices + static_cast<size_t>(v) * stride + position->Offset;
         return Vec{ReadFloat(at), ReadFloat(at + 4), ReadFloat(at + 8)};
       };
-      // A strip or fan of a few vertices is summed on the stack; converters
-      // compute the normals of hundreds of them per model.
-      constexpr DWORD kStackVertices = 64;
-      Vec stackSums[kStackVertices];
-      bool stackUsed[kStackVertices];
-      std::vector<Vec> heapSums;
-      std::unique_ptr<bool[]> heapUsed;
-      Vec* sums = stackSums;
-      bool* used = stackUsed;
-      if (vertexCount > kStackVertices) {
-        heapSums.resize(vertexCount);
-        heapUsed = std::make_unique<bool[]>(vertexCount);
-        sums = heapSums.data();
-        used = heapUsed.get();
-      } else {
-        std::fill_n(sums, vertexCount, Vec{0, 0, 0});
-        std::fill_n(used, vertexCount, false);
-      }
       for (DWORD f = 0; f < faceCount; ++f) {
         DWORD a = indices[3 * f], b = indices[3 * f + 1], c = indices[3 * f + 2];
         if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;

@@ -125,7 +125,13 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD share, LPS
     return INVALID_HANDLE_VALUE;
   }
   if (!known || !S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  FileObject* file = new FileObject;
+  FileObject* file = nullptr;
+  try {
+    file = new FileObject;
+  } catch (...) {
+    close(fd);  // running out of memory keeps no descriptor open
+    throw;
+  }
   file->kind = platform::HandleKind::kFile;
   file->fd = fd;
   if (known) {

@@ -7,6 +7,8 @@ namespace {
 size_t gAllocatedBytes = 0;
 size_t gAllocations = 0;
 size_t gLiveBytes = 0;
+size_t gFailAt = 0;  // the value of gAllocations that fails; 0 for none
+bool gFailed = false;
 
 // Each block carries its size in front, so that a delete without one knows
 // what it gives back; the header keeps the malloc alignment.
@@ -15,6 +17,11 @@ constexpr size_t kHeader = alignof(std::max_align_t);
 void* Allocate(size_t size) noexcept {
   gAllocatedBytes += size;
   gAllocations += 1;
+  if (gAllocations == gFailAt) {
+    gFailAt = 0;
+    gFailed = true;
+    return nullptr;
+  }
   auto* block = static_cast<unsigned char*>(std::malloc(kHeader + size));
   if (block == nullptr) return nullptr;
   *reinterpret_cast<size_t*>(block) = size;
@@ -34,6 +41,20 @@ namespace allocation_counter {
 size_t AllocatedBytes() { return gAllocatedBytes; }
 size_t Allocations() { return gAllocations; }
 size_t LiveBytes() { return gLiveBytes; }
+
+void FailAllocation(size_t nth) {
+  gFailed = false;
+  gFailAt = nth == 0 ? 0 : gAllocations + nth;
+}
+bool Disarm() {
+  const bool failed = gFailed;
+  gFailAt = 0;
+  gFailed = false;
+  return failed;
+}
+
+void* AllocateCounted(size_t size) noexcept { return Allocate(size); }
+void FreeCounted(void* p) noexcept { Free(p); }
 }  // namespace allocation_counter
 
 // Every form that the readers use, the nothrow ones included; the aligned

@@ -16,18 +16,21 @@ ORVEK_EXPORT void Free(unsigned char* block);
 void PassCoreData(void* coreData) { StoreFrameCoreData(coreData); }
 
 bool Convert(const char* path, unsigned char** block, uint32_t* size) {
-  // A conversion goes on without a device; a step that needs one fails there.
-  BindHostDevice(nullptr);
   bool made = false;
   unsigned char* built = nullptr;
   uint32_t builtSize = 0;
   try {
+    // A conversion goes on without a device; a step that needs one fails
+    // there.
+    BindHostDevice(nullptr);
     ConverterReaderHook hook = GetReaderHook();
     made = path && block && size && hook.load && hook.load(path) && CurrentObject() &&
            BuildKvxBlock(CurrentObject(), &built, &builtSize);
   } catch (const std::bad_alloc&) {
-    // No exception may reach the runtime; a model too large to hold is a
-    // failed conversion.
+    // The one place where running out of memory ends: every allocation of a
+    // conversion throws, and what it made so far is held by owners, or by
+    // the reader's state that Free releases below. No exception may reach
+    // the runtime.
     made = false;
   } catch (...) {
     made = false;  // nor may a fault of a reader

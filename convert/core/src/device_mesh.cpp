@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <convert/com_reference.h>
 #include <convert/converter_frame.h>
 #include <convert/vertex_layout.h>
 
@@ -68,11 +69,12 @@ ID3DXMesh* CreateDeviceMesh(KvxMesh* mesh) {
     mesh->vertexCount = vertices;
   }
   if (vertices < 1) return nullptr;
-  ID3DXMesh* deviceMesh = nullptr;
-  HRESULT made = mesh->fvf != 0
-                     ? D3DXCreateMeshFVF(faces, vertices, D3DXMESH_MANAGED, mesh->fvf, HostDevice(), &deviceMesh)
-                     : D3DXCreateMesh(faces, vertices, D3DXMESH_MANAGED, mesh->declaration, HostDevice(), &deviceMesh);
-  if (FAILED(made) || !deviceMesh) return nullptr;
+  ID3DXMesh* made = nullptr;
+  HRESULT result = mesh->fvf != 0
+                       ? D3DXCreateMeshFVF(faces, vertices, D3DXMESH_MANAGED, mesh->fvf, HostDevice(), &made)
+                       : D3DXCreateMesh(faces, vertices, D3DXMESH_MANAGED, mesh->declaration, HostDevice(), &made);
+  ComReference<ID3DXMesh> deviceMesh(made);
+  if (FAILED(result) || !deviceMesh) return nullptr;
 
   ExpandStripsAndFans(mesh);
   if (!mesh->indices) {
@@ -92,7 +94,7 @@ ID3DXMesh* CreateDeviceMesh(KvxMesh* mesh) {
     CopyVerticesToBuffer(mesh, vertexBuffer);
     vertexBuffer->Release();
   }
-  return deviceMesh;
+  return deviceMesh.release();
 }
 
 namespace {
@@ -151,11 +153,10 @@ bool ReadBackInPlace(KvxMesh* mesh, ID3DXMesh* deviceMesh) {
 }  // namespace
 
 void ComputeMeshNormals(KvxMesh* mesh) {
-  ID3DXMesh* deviceMesh = CreateDeviceMesh(mesh);
+  ComReference<ID3DXMesh> deviceMesh(CreateDeviceMesh(mesh));
   if (!deviceMesh) return;
-  D3DXComputeNormals(deviceMesh, nullptr);
-  if (!ReadBackInPlace(mesh, deviceMesh)) ReadBackDeviceMesh(mesh, deviceMesh);
-  deviceMesh->Release();
+  D3DXComputeNormals(deviceMesh.get(), nullptr);
+  if (!ReadBackInPlace(mesh, deviceMesh.get())) ReadBackDeviceMesh(mesh, deviceMesh.get());
 }
 
 void EnsureMeshNormals(KvxMesh* mesh) {

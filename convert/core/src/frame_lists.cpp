@@ -96,8 +96,7 @@ bool BuildFrameLists(KvxObject* object) {
   object->meshList = nullptr;
   object->meshCount = 0;
   if (meshes > 0) {
-    object->meshList = new (std::nothrow) KvxMesh*[meshes];
-    if (!object->meshList) return false;
+    object->meshList = new KvxMesh*[meshes];
     FillMeshList(object->rootFrame, object->meshList, meshes, &object->meshCount);
   }
 
@@ -107,8 +106,7 @@ bool BuildFrameLists(KvxObject* object) {
   object->frameList = nullptr;
   object->frameCount = 0;
   if (frames > 0) {
-    object->frameList = new (std::nothrow) KvxFrame*[frames];
-    if (!object->frameList) return false;
+    object->frameList = new KvxFrame*[frames];
     FillFrameList(object->rootFrame, object->frameList, frames, &object->frameCount);
   }
   object->noMeshes = meshes == 0 ? 1 : 0;

@@ -3,7 +3,7 @@
 #include <convert/kvx_format.h>
 #include <convert/kvx_writer.h>
 
-#include <new>
+#include <memory>
 
 #include "kvx_write_support.h"
 
@@ -27,17 +27,13 @@ bool BuildKvxBlock(const KvxObject* object, unsigned char** block, uint32_t* siz
   if (!object || !block || !size) return false;
   uint32_t counted = 0;
   if (!WriteKvxFile(object, nullptr, counted)) return false;
-  auto* buffer = static_cast<unsigned char*>(TakeKeptMemory(counted, std::nothrow));
-  if (!buffer) return false;
-  unsigned char* cursor = buffer;
+  std::unique_ptr<unsigned char, KeptMemoryDeleter> buffer(static_cast<unsigned char*>(TakeKeptMemory(counted)));
+  unsigned char* cursor = buffer.get();
   uint32_t written = 0;
   // The passes run the same code over the same object; a mismatch would mean
   // the object changed underneath, and the block is not handed out then.
-  if (!WriteKvxFile(object, &cursor, written) || written != counted || cursor != buffer + counted) {
-    GiveKeptMemory(buffer);
-    return false;
-  }
-  *block = buffer;
+  if (!WriteKvxFile(object, &cursor, written) || written != counted || cursor != buffer.get() + counted) return false;
+  *block = buffer.release();
   *size = counted;
   return true;
 }

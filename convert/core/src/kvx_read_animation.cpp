@@ -151,17 +151,15 @@ bool ReadKvxFile(KvxObject** object, KvxReadCursor& cursor) {
 bool ParseKvxBlock(const unsigned char* block, size_t size, KvxObject** object) {
   if (!block || !object) return false;
   KvxReadCursor cursor = KvxReadCursor::Over(block, size);
+  // What the parse made is owned here until it is handed out, so that
+  // std::bad_alloc, which passes on to the caller, releases it too.
   KvxObject* made = nullptr;
-  bool ok;
-  try {
-    ok = ReadKvxFile(&made, cursor);
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
-  if (!ok) {
-    delete made;
-    return false;
-  }
+  struct Made {
+    KvxObject*& object;
+    ~Made() { delete object; }
+  } owned{made};
+  if (!ReadKvxFile(&made, cursor)) return false;
   *object = made;
+  made = nullptr;
   return true;
 }

@@ -2,8 +2,8 @@
 #include <convert/mesh_utilities.h>
 
 #include <cstring>
+#include <cstdint>
 #include <limits>
-#include <new>
 
 #include <convert/converter_frame.h>
 #include <convert/vertex_layout.h>
@@ -16,13 +16,15 @@ bool AllocateMeshBuffers(KvxMesh* mesh, uint32_t vertexCount, uint32_t indexCoun
   delete[] mesh->indices;
   mesh->indices = nullptr;
   mesh->indexCount = 0;
+  // A size_t is 32 bits in the DLLs.
+  if (mesh->vertexSize > 0 && vertexCount > SIZE_MAX / mesh->vertexSize) return false;
   mesh->vertexCount = static_cast<int32_t>(vertexCount);
-  mesh->vertices = new (std::nothrow) unsigned char[static_cast<size_t>(mesh->vertexSize) * vertexCount];
+  mesh->vertices = new unsigned char[static_cast<size_t>(mesh->vertexSize) * vertexCount];
   if (indexCount > 0) {
-    mesh->indices = new (std::nothrow) uint16_t[indexCount];
-    if (mesh->indices) mesh->indexCount = indexCount;
+    mesh->indices = new uint16_t[indexCount];
+    mesh->indexCount = indexCount;
   }
-  return mesh->vertices != nullptr;
+  return true;
 }
 
 bool SetMeshFvf(KvxMesh* mesh, uint32_t fvf, uint32_t vertexCount, uint32_t indexCount) {

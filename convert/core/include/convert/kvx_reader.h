@@ -28,7 +28,8 @@ struct KvxReadCursor {
 };
 
 // On success *object holds a new model that the caller deletes; on failure
-// *object is left as it was.
+// *object is left as it was, and so on std::bad_alloc, which passes on to
+// the caller with nothing the parse made kept.
 bool ParseKvxBlock(const unsigned char* block, size_t size, KvxObject** object);
 
 // The file level and the record readers, for callers that hold a cursor

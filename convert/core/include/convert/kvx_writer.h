@@ -86,6 +86,7 @@ bool WriteKvxFile(const KvxObject* object, KvxCursor cursor, uint32_t& counter);
 
 // Counts, takes one buffer of that size (kept memory) and writes it. On success *block
 // owns the buffer (give it back with FreeKvxBlock, or the library's Free) and
-// *size is its length. object must not be null.
+// *size is its length. object must not be null. No buffer of the size counted
+// throws std::bad_alloc, with nothing held.
 bool BuildKvxBlock(const KvxObject* object, unsigned char** block, uint32_t* size);
 void FreeKvxBlock(unsigned char* block);

@@ -12,8 +12,9 @@ inline constexpr int32_t kMaxDeviceMeshFaces = 21845;
 inline constexpr int32_t kMaxDeviceMeshVertices = 65534;
 
 // Replaces the vertex and index arrays (vertexSize must be set); more than
-// 65535 indices fails and keeps the old arrays. True when the vertex array
-// exists afterwards.
+// 65535 indices, or more vertex bytes than a size_t holds, fails and keeps
+// the old arrays. Running out of memory throws std::bad_alloc, as every
+// allocation of the converters does; Convert is where it ends.
 bool AllocateMeshBuffers(KvxMesh* mesh, uint32_t vertexCount, uint32_t indexCount);
 // Stores the FVF, takes vertexSize from its layout, allocates the arrays.
 bool SetMeshFvf(KvxMesh* mesh, uint32_t fvf, uint32_t vertexCount, uint32_t indexCount);
