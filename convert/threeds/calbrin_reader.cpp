@@ -1,6 +1,7 @@
 #include "calbrin_reader.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <convert/converter_frame.h>
 #include <windows.h>
@@ -16,10 +17,12 @@ bool Convert3dsFile(const char* path) {
   SetChainedCoreData(FrameCoreData());
   KvxObject* object = nullptr;
   const bool written = Convert3dsToX(path, temporaryPath) == kThreedsToXDone;
-  bool loaded = written && LoadObjectFile(temporaryPath, &object);
+  const bool loaded = written && LoadObjectFile(temporaryPath, &object);
+  // Owned until it becomes the current object.
+  std::unique_ptr<KvxObject> held(object);
   DeleteFileA(temporaryPath);
   if (!loaded) return false;
-  SetCurrentObject(object);
+  SetCurrentObject(held.release());
   return true;
 }
 

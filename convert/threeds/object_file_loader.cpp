@@ -77,30 +77,30 @@ bool ConvertWithLibrary(const char* path, const char* extension, KvxObject** obj
   }
   HMODULE library = LoadLibraryA(name);
   if (library == nullptr) return false;
+  // Unloaded on every way out, also when parsing runs out of memory.
+  struct Loaded {
+    HMODULE library;
+    ~Loaded() { FreeLibrary(library); }
+  } loaded{library};
   auto passCoreData = ExportAs<PassCoreDataFn>(GetProcAddress(library, kPassCoreDataExport));
   auto convert = ExportAs<ConvertFn>(GetProcAddress(library, kConvertExport));
   auto free = ExportAs<FreeFn>(GetProcAddress(library, kFreeExport));
-  if (convert == nullptr || free == nullptr) {
-    FreeLibrary(library);
-    return false;
-  }
+  if (convert == nullptr || free == nullptr) return false;
   if (passCoreData != nullptr) passCoreData(chainedCoreData);
   unsigned char* converted = nullptr;
   uint32_t convertedSize = 0;
-  bool ok = convert(path, &converted, &convertedSize);
-  if (ok) {
-    // The block stays the chained library's until its Free: it is read
-    // where it lies, and the object holds copies of what it needs.
-    const unsigned char empty = 0;
-    if (converted == nullptr && convertedSize != 0) {
-      ok = false;
-    } else {
-      ok = ParseKvxBlock(converted != nullptr ? converted : &empty, convertedSize, object);
-    }
-    free(converted);
-  }
-  FreeLibrary(library);
-  return ok;
+  if (!convert(path, &converted, &convertedSize)) return false;
+  // The block stays the chained library's until its Free, which it goes back
+  // to on every way out: it is read where it lies, and the object holds
+  // copies of what it needs.
+  struct Returned {
+    FreeFn free;
+    unsigned char* block;
+    ~Returned() { free(block); }
+  } returned{free, converted};
+  if (converted == nullptr && convertedSize != 0) return false;
+  const unsigned char empty = 0;
+  return ParseKvxBlock(converted != nullptr ? converted : &empty, convertedSize, object);
 }
 
 bool LoadObjectFile(const char* path, KvxObject** object) {

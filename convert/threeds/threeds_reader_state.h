@@ -46,7 +46,11 @@ struct ThreedsCarriedValues {
 
 struct ThreedsReaderState {
   ThreedsReaderState() = default;
-  ~ThreedsReaderState() { DestroyTrackList(TrackList); }
+  // The node being read keeps its track apart until the node ends.
+  ~ThreedsReaderState() {
+    delete currentTrack;
+    DestroyTrackList(TrackList);
+  }
   ThreedsReaderState(const ThreedsReaderState&) = delete;
   ThreedsReaderState& operator=(const ThreedsReaderState&) = delete;
 
