@@ -1,16 +1,10 @@
 #include "threeds_mesh_state.h"
 
 #include "threeds_matrix.h"
-#include "threeds_reader_state.h"
 
 void ReleaseMesh(MeshState& state) { state = MeshOver(*state.arrays); }
 
-void ReleaseMeshState() { ReleaseMesh(CurrentMesh()); }
-
-bool ChargeMeshBytes(uint64_t bytes) { return ReaderBudget().Charge(1, bytes, "mesh arrays"); }
-
-void DropFacesOutsideVertices() {
-  MeshState& mesh = CurrentMesh();
+void DropFacesOutsideVertices(MeshState& mesh) {
   int32_t kept = 0;
   for (int32_t f = 0; f < mesh.faceCount; ++f) {
     const MeshFace& face = mesh.faces[f];
@@ -23,8 +17,7 @@ void DropFacesOutsideVertices() {
   mesh.faceCount = kept;
 }
 
-void TransformVertices(const D3DXMATRIX& matrix) {
-  MeshState& mesh = CurrentMesh();
+void TransformVertices(MeshState& mesh, const D3DXMATRIX& matrix) {
   for (int32_t i = 0; i < mesh.vertexCount; ++i) {
     D3DVECTOR moved;
     if (TransformPoint(&moved, &mesh.vertices[i], &matrix) == 0) mesh.vertices[i] = moved;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <convert/input_cost_budget.h>
 #include <d3dx9.h>
 
 #include "threeds_kept_arrays.h"
@@ -50,37 +51,30 @@ inline MeshState MeshOver(MeshArrays& arrays) {
   return mesh;
 }
 
-// The active reader state's mesh, its mesh matrix, and an empty mesh over
-// its face group part's arrays.
-MeshState& CurrentMesh();
-MeshState EmptyPartMesh();
-D3DXMATRIX& MeshMatrix();
+struct ThreedsReaderState;
+
 // Empties the mesh: no arrays, no counts; the memory stays kept.
-void ReleaseMeshState();
 void ReleaseMesh(MeshState& mesh);
 
-// Charges the active reader's budget for bytes of mesh arrays; false when
-// the file may not cost that much.
-bool ChargeMeshBytes(uint64_t bytes);
-
-// Room for count elements in kept, which its caller writes whole; null for
-// count 0 or when the file may not cost that much.
+// Room for count elements in kept, which its caller writes whole, charged to
+// the budget when the array grows; null for count 0 or when the file may not
+// cost that much.
 template <typename T>
-T* TakeMeshArray(KeptArray& kept, int32_t count) {
+T* TakeMeshArray(InputCostBudget& budget, KeptArray& kept, int32_t count) {
   if (count <= 0) return nullptr;
   const size_t bytes = static_cast<size_t>(count) * sizeof(T);
-  if (kept.Bytes() < bytes && !ChargeMeshBytes(bytes)) return nullptr;
+  if (kept.Bytes() < bytes && !budget.Charge(1, bytes, "mesh arrays")) return nullptr;
   return static_cast<T*>(kept.Take(bytes));
 }
 
 // Drops faces that name a vertex the mesh does not have, so that nothing is
 // computed or written from vertices that do not exist.
-void DropFacesOutsideVertices();
+void DropFacesOutsideVertices(MeshState& mesh);
 // Three flat normals per face, all pointing the face's way, in the space the
 // vertices stand in when it is called. When that space is a mirror image of
 // the file's (mirrored), the winding there runs the other way round, so the
 // normals are turned to keep pointing where the file's winding says.
-void ComputeFaceNormals(MeshState& mesh, bool mirrored);
+void ComputeFaceNormals(InputCostBudget& budget, MeshState& mesh, bool mirrored);
 // Each vertex v becomes TransformPoint(v, matrix); one whose transform fails
 // stays as it was.
-void TransformVertices(const D3DXMATRIX& matrix);
+void TransformVertices(MeshState& mesh, const D3DXMATRIX& matrix);

@@ -3,42 +3,29 @@
 #include <cstring>
 
 namespace {
-ThreedsReaderState* active = nullptr;
 ThreedsCarriedValues carried;
 
 bool InTable(int32_t index) { return index >= 0 && index < kThreedsTableEntries; }
 }  // namespace
 
-ActiveReader::ActiveReader(ThreedsReaderState& state) {
+CarriedValues::CarriedValues(ThreedsReaderState& state) : state_(state) {
   std::memcpy(state.CurrentName, carried.CurrentName, sizeof state.CurrentName);
   std::memcpy(state.LastColor, carried.LastColor, sizeof state.LastColor);
   state.LastPercent = carried.LastPercent;
   state.ViewportCount = carried.ViewportCount;
-  active = &state;
 }
 
-ActiveReader::~ActiveReader() {
-  std::memcpy(carried.CurrentName, active->CurrentName, sizeof carried.CurrentName);
-  std::memcpy(carried.LastColor, active->LastColor, sizeof carried.LastColor);
-  carried.LastPercent = active->LastPercent;
-  carried.ViewportCount = active->ViewportCount;
-  active = nullptr;
+CarriedValues::~CarriedValues() {
+  std::memcpy(carried.CurrentName, state_.CurrentName, sizeof carried.CurrentName);
+  std::memcpy(carried.LastColor, state_.LastColor, sizeof carried.LastColor);
+  carried.LastPercent = state_.LastPercent;
+  carried.ViewportCount = state_.ViewportCount;
 }
 
-ThreedsReaderState& Reader() { return *active; }
+int32_t ParentRecordAt(const ThreedsReaderState& reader, int32_t index) {
+  return InTable(index) ? reader.ParentRecords[index] : kNoRecord;
+}
 
-XTextBuffer& Text() { return *active->textBuffer; }
-
-MeshState& CurrentMesh() { return active->mesh; }
-
-MeshState EmptyPartMesh() { return MeshOver(active->partArrays); }
-
-D3DXMATRIX& MeshMatrix() { return active->meshMatrix; }
-
-SourceFile& Source() { return active->source; }
-
-InputCostBudget& ReaderBudget() { return active->budget; }
-
-int32_t ParentRecordAt(int32_t index) { return InTable(index) ? active->ParentRecords[index] : kNoRecord; }
-
-D3DVECTOR PivotAt(int32_t index) { return InTable(index) ? active->Pivots[index] : D3DVECTOR{0, 0, 0}; }
+D3DVECTOR PivotAt(const ThreedsReaderState& reader, int32_t index) {
+  return InTable(index) ? reader.Pivots[index] : D3DVECTOR{0, 0, 0};
+}

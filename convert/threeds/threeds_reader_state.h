@@ -1,6 +1,5 @@
-// The reader state of one 3DS conversion, shared by the chunk handlers of
-// both passes. Convert3dsToX owns it for the conversion and makes it the
-// active state while it runs (one conversion at a time); everything the
+// The reader state of one 3DS conversion, handed to every chunk handler of
+// both passes. Convert3dsToX owns it for the conversion; everything the
 // conversion holds is the state's, so it all goes with it.
 #pragma once
 
@@ -64,6 +63,7 @@ struct ThreedsReaderState {
   MeshState mesh = MeshOver(meshArrays);
   D3DXMATRIX meshMatrix;
   XTextBuffer* textBuffer = nullptr;  // the current pass's text, owned by Convert3dsToX
+  XTextBuffer& Text() { return *textBuffer; }
   bool HierarchyPass = true;
   int32_t NodeIndex = 0;
   int32_t FrameDepth = 0;
@@ -78,7 +78,8 @@ struct ThreedsReaderState {
   D3DXMATRIX CurrentWorldMatrix;
   D3DXMATRIX ParentWorldMatrix;
   TrackListHead TrackList;
-  // Taken from the carried values at the start, given back at the end.
+  // Taken from the carried values at the start, given back at the end
+  // (CarriedValues).
   char CurrentName[kThreedsNameBytes] = {};
   float LastColor[3] = {};
   float LastPercent = 0;
@@ -108,23 +109,20 @@ struct ThreedsReaderState {
   uint64_t leastTrackText = 0;
 };
 
-// Makes a state the active one for its lifetime, with the carried values
-// in it, and gives them back when it ends.
-class ActiveReader {
+// Gives a state the carried values for its lifetime, and takes them back
+// when it ends.
+class CarriedValues {
  public:
-  explicit ActiveReader(ThreedsReaderState& state);
-  ~ActiveReader();
-  ActiveReader(const ActiveReader&) = delete;
-  ActiveReader& operator=(const ActiveReader&) = delete;
-};
+  explicit CarriedValues(ThreedsReaderState& state);
+  ~CarriedValues();
+  CarriedValues(const CarriedValues&) = delete;
+  CarriedValues& operator=(const CarriedValues&) = delete;
 
-// The active state, its text and its mesh.
-ThreedsReaderState& Reader();
-XTextBuffer& Text();
-SourceFile& Source();
-InputCostBudget& ReaderBudget();
+ private:
+  ThreedsReaderState& state_;
+};
 
 // Table lookups that stay inside the tables: a parent id or an object index
 // outside them reads as an entry that no node filled.
-int32_t ParentRecordAt(int32_t index);
-D3DVECTOR PivotAt(int32_t index);
+int32_t ParentRecordAt(const ThreedsReaderState& reader, int32_t index);
+D3DVECTOR PivotAt(const ThreedsReaderState& reader, int32_t index);

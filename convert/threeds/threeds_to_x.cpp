@@ -36,11 +36,10 @@ void ResetTables(ThreedsReaderState& reader) {
 }
 
 // One pass over the file with the given buffer; the result of Read3dsFile.
-int RunPass(XTextBuffer& buffer) {
-  ThreedsReaderState& reader = Reader();
+int RunPass(ThreedsReaderState& reader, XTextBuffer& buffer) {
   reader.textBuffer = &buffer;
-  int result = Read3dsFile();
-  ReleaseMeshState();
+  int result = Read3dsFile(reader);
+  ReleaseMesh(reader.mesh);
   reader.textBuffer = nullptr;
   return result;
 }
@@ -65,79 +64,78 @@ bool WriteTextFile(const char* targetPath, const XTextBuffer& text) {
 
 }  // namespace
 
-int Read3dsFile() {
-  uint16_t id = Read3dsWord();
+int Read3dsFile(ThreedsReaderState& reader) {
+  uint16_t id = Read3dsWord(reader);
   if (id != kMainChunk) return kNotMainChunk;
   std::printf("> Found Main chunk id of %0X\n", static_cast<unsigned>(id));
-  ReadMainChunk();
+  ReadMainChunk(reader);
   return kMainChunkRead;
 }
 
-uint32_t ReadMainChunk() {
-  ChunkSpan chunk = BeginChunk();
-  RunChunkLoop(ChunkLoopKind::kWordScan, chunk, [](uint16_t id) -> int64_t {
+uint32_t ReadMainChunk(ThreedsReaderState& reader) {
+  ChunkSpan chunk = BeginChunk(reader);
+  RunChunkLoop(reader, ChunkLoopKind::kWordScan, chunk, [&](uint16_t id) -> int64_t {
     switch (id) {
       case 0x3D3D:
         std::printf(">> Found *Editor* chunk id of %0X\n", static_cast<unsigned>(id));
-        return ReadEditorChunk();
+        return ReadEditorChunk(reader);
       case 0xB000:
         std::printf(">> Found *Keyframer* chunk id of %0X\n", static_cast<unsigned>(id));
-        return ReadKeyframerChunk();
+        return ReadKeyframerChunk(reader);
       default:
         return kChunkNotListed;
     }
   });
-  return EndChunk(chunk);
+  return EndChunk(reader, chunk);
 }
 
-uint32_t ReadEditorChunk() {
-  ThreedsReaderState& reader = Reader();
-  ChunkSpan chunk = BeginChunk();
-  RunChunkLoop(ChunkLoopKind::kWordScan, chunk, [](uint16_t id) -> int64_t {
+uint32_t ReadEditorChunk(ThreedsReaderState& reader) {
+  ChunkSpan chunk = BeginChunk(reader);
+  RunChunkLoop(reader, ChunkLoopKind::kWordScan, chunk, [&](uint16_t id) -> int64_t {
     switch (id) {
       case 0x1100: case 0x1201: case 0x1300: case 0x1400: case 0x1420: case 0x1450: case 0x1500:
       case 0x2200: case 0x2201: case 0x2210: case 0x2300: case 0x2302: case 0x3000:
-        return SkipChunk();
+        return SkipChunk(reader);
       case 0x1200:
         std::printf(">>> Found Backgr chunk id of %0X\n", static_cast<unsigned>(id));
-        return ReadBackgroundColor();
+        return ReadBackgroundColor(reader);
       case 0x2100:
         std::printf(">>> Found Ambient chunk id of %0X\n", static_cast<unsigned>(id));
-        return ReadColorChunk();
+        return ReadColorChunk(reader);
       case 0x4000:
         std::printf(">>> Found Object chunk id of %0X\n", static_cast<unsigned>(id));
-        return ReadNamedObject();
+        return ReadNamedObject(reader);
       case 0x7001:
         std::printf(">>> Found View main def chunk id of %0X\n", static_cast<unsigned>(id));
-        return ReadViewportLayout();
+        return ReadViewportLayout(reader);
       case 0xAFFF:
         std::printf(">>> Found Materials chunk id of %0X\n", static_cast<unsigned>(id));
-        return ReadMaterialEntry();
+        return ReadMaterialEntry(reader);
       default:
         return kChunkNotListed;
     }
   });
   if (!reader.HierarchyPass) {
     while (reader.FrameDepth > 0) {
-      Text().EndXBlock();
+      reader.Text().EndXBlock();
       reader.FrameDepth -= 1;
     }
   }
-  return EndChunk(chunk);
+  return EndChunk(reader, chunk);
 }
 
-uint32_t ReadKeyframerChunk() {
-  ChunkSpan chunk = BeginChunk();
-  RunChunkLoop(ChunkLoopKind::kSkip, chunk, [](uint16_t id) -> int64_t {
+uint32_t ReadKeyframerChunk(ThreedsReaderState& reader) {
+  ChunkSpan chunk = BeginChunk(reader);
+  RunChunkLoop(reader, ChunkLoopKind::kSkip, chunk, [&](uint16_t id) -> int64_t {
     switch (id) {
-      case 0x7001: return ReadViewportLayout();
+      case 0x7001: return ReadViewportLayout(reader);
       case 0xB001: case 0xB002: case 0xB003: case 0xB004: case 0xB005: case 0xB006: case 0xB007:
-        return ReadKeyframerNode(id);
-      case 0xB008: return ReadKeyframerSegment();
+        return ReadKeyframerNode(reader, id);
+      case 0xB008: return ReadKeyframerSegment(reader);
       default: return kChunkNotListed;
     }
   });
-  return EndChunk(chunk);
+  return EndChunk(reader, chunk);
 }
 
 int32_t Convert3dsToX(const char* sourcePath, const char* targetPath) {
@@ -145,18 +143,18 @@ int32_t Convert3dsToX(const char* sourcePath, const char* targetPath) {
   // failure anywhere, also running out of memory, releases it all.
   auto state = std::make_unique<ThreedsReaderState>();
   ThreedsReaderState& reader = *state;
-  ActiveReader active(reader);
+  CarriedValues carried(reader);
   ResetTables(reader);
 
-  if (!Open3dsFile(sourcePath)) return kThreedsToXCannotOpen;
+  if (!Open3dsFile(reader, sourcePath)) return kThreedsToXCannotOpen;
   int firstPass = 0;
   {
     XTextBuffer hierarchyText;
     reader.NodeIndex = 0;
     reader.HierarchyPass = true;
-    firstPass = RunPass(hierarchyText);
+    firstPass = RunPass(reader, hierarchyText);
   }
-  ResolveParentRecords();
+  ResolveParentRecords(reader);
   reader.keyframerNodes = std::vector<KeyframerNode>();
   reader.recordedNodeNames = std::unordered_set<std::string>();
   // A file that is not a 3DS scene is refused here instead of becoming an
@@ -169,7 +167,7 @@ int32_t Convert3dsToX(const char* sourcePath, const char* targetPath) {
   // The tracks alone would write more text than the X converter takes.
   if (reader.tablesExceeded || reader.leastTrackText > kXTextCapacity) return kThreedsToXTooLarge;
 
-  Rewind3dsFile();
+  Rewind3dsFile(reader);
   XTextBuffer text;
   text.WriteXHeader();
   reader.NodeIndex = -1;
@@ -178,9 +176,9 @@ int32_t Convert3dsToX(const char* sourcePath, const char* targetPath) {
   D3DXMatrixIdentity(&reader.ParentWorldMatrix);
   D3DXMatrixIdentity(&reader.CurrentWorldMatrix);
   reader.HierarchyPass = false;
-  RunPass(text);
+  RunPass(reader, text);
   reader.textBuffer = &text;
-  WriteXAnimationSet();
+  WriteXAnimationSet(reader);
   reader.textBuffer = nullptr;
   DestroyTrackList(reader.TrackList);
 
