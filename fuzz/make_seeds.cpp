@@ -107,7 +107,9 @@ bool WriteShapes(const fs::path& out) {
                    Scene({Editor({Object("a", {triangle}), Object("b", {triangle})}),
                           Keyframer({node("a", 1, 0), node("b", 0, 1)})}));
   written &= write("threeds_file/empty_nodes.3ds", EmptyNodeFlood(200));
-  written &= write("threeds_file_bounds/parent_loop_over_many_nodes.3ds", ParentLoopScene(5000, 200000, true));
+  // Fewer animations than a block nests; the nodes past them carry only an
+  // instance name.
+  written &= write("threeds_file_bounds/parent_loop_over_many_nodes.3ds", ParentLoopScene(3000, 200000, true, true));
   written &= write("threeds_file_bounds/empty_nodes_past_the_text.3ds",
                    EmptyNodeFlood(static_cast<uint32_t>(kXTextCapacity / 29 + 1)));
   return written;

@@ -22,8 +22,9 @@ inline Bytes EmptyNodeFlood(uint32_t count) {
 
 // objects editor objects, each under one of two dummies (node ids 0 and 1);
 // with loop the dummies are each other's parent, else neither has one. Then
-// emptyNodes object-node chunks with nothing in them.
-inline Bytes ParentLoopScene(int objects, uint32_t emptyNodes, bool loop) {
+// emptyNodes object-node chunks with nothing in them, or with only an
+// instance name, which keeps them out of the animation set.
+inline Bytes ParentLoopScene(int objects, uint32_t emptyNodes, bool loop, bool instances = false) {
   Chunk editor(0x3D3D);
   Chunk keyframer(0xB000);
   auto node = [](const std::string& name, uint16_t parent, uint16_t id) {
@@ -36,7 +37,7 @@ inline Bytes ParentLoopScene(int objects, uint32_t emptyNodes, bool loop) {
     editor.Add(Object(name, {}));
     keyframer.Add(node(name, static_cast<uint16_t>(i % 2), static_cast<uint16_t>(2 + i)));
   }
-  const Bytes empty = Chunk(0xB002).Encode();
+  const Bytes empty = (instances ? ObjectNode({Chunk(0xB011).Text("")}) : Chunk(0xB002)).Encode();
   Bytes nodes;
   nodes.reserve(static_cast<size_t>(emptyNodes) * empty.size());
   for (uint32_t i = 0; i < emptyNodes; ++i) nodes.insert(nodes.end(), empty.begin(), empty.end());
