@@ -21,6 +21,14 @@ Md3FixtureModel ManyTinySurfaces(int count) {
   return model;
 }
 
+// A part of frameCount frames whose surfaces have no vertices: each still
+// makes frameCount meshes.
+Md3FixtureModel FramesWithoutVertices(const char* name, int surfaces, int frameCount) {
+  Md3FixtureSurface bare = MakeFixtureSurface(name, 0, 0, "");
+  bare.frameCount = frameCount;
+  return MakeFixtureModel(frameCount, 0, std::vector<Md3FixtureSurface>(static_cast<size_t>(surfaces), bare));
+}
+
 bool WriteInput(const fs::path& path, const std::vector<uint8_t>& input) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
@@ -66,5 +74,12 @@ bool WriteMd3SeedParts(const fs::path& out) {
   const std::vector<unsigned char> legs = WriteMd3(MakeFixtureModel(1, 1, {MakeFixtureSurface("l_legs", 3, 1)}));
   written &= WriteInput(seeds / "shared_shader_table.md3", JoinMd3Input(legs, legs, SurfacesOnOneShaderTable(20, 50)));
   written &= WriteInput(bounds / "shared_shader_table.md3", JoinMd3Input(legs, legs, SurfacesOnOneShaderTable(3000, 10000)));
+  // Three parts each within its own bound (three surfaces over 30,000
+  // frames, 184 MB of meshes from 1.7 MB), together past the memory ceiling
+  // of one conversion.
+  written &= WriteInput(bounds / "parts_past_the_ceiling.md3",
+                        JoinMd3Input(WriteMd3(FramesWithoutVertices("l_x", 3, 30000)),
+                                     WriteMd3(FramesWithoutVertices("u_x", 3, 30000)),
+                                     WriteMd3(FramesWithoutVertices("h_x", 3, 30000))));
   return written;
 }

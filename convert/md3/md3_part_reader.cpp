@@ -223,8 +223,3 @@ Md3ReadResult ReadMd3Part(const char* path, Md3Part& part, ConversionCeilings& c
   if (!ReadWholeFile(path, hold, &size)) return Md3ReadResult::kNotRead;
   return ReadMd3Bytes(file.get(), size, part, conversion);
 }
-
-bool ReadMd3File(const char* path, Md3Part& part) {
-  ConversionCeilings alone;
-  return ReadMd3Part(path, part, alone) == Md3ReadResult::kRead;
-}

@@ -33,8 +33,6 @@ struct Md3ReadState {
 
 // The part's budget shares the ceilings of the conversion that reads it.
 Md3ReadResult ReadMd3Part(const char* path, Md3Part& part, ConversionCeilings& conversion);
-// True when the part was read.
-bool ReadMd3File(const char* path, Md3Part& part);
 
 // The same over bytes already held (the file reader's second half); without
 // ceilings, the part is a conversion of its own.

@@ -11,9 +11,7 @@
 #include "md3_part_release.h"
 
 namespace {
-Md3Part g_lower = {};
-Md3Part g_upper = {};
-Md3Part g_head = {};
+Md3PlayerParts g_parts = {};
 std::vector<KvxFrame*> g_surfaceFrames;
 char g_fallbackShaderName[256] = {};
 
@@ -43,7 +41,8 @@ bool LoadParts(const char* path) {
   if (path == nullptr || !MakePartFileNames(path)) return false;
   const Md3PartFileNames& names = PartFileNames();
   const char* files[] = {names.lower, names.upper, names.head};
-  Md3Part* parts[] = {&g_lower, &g_upper, &g_head};
+  Md3PlayerParts& held = PlayerModelParts();
+  Md3Part* parts[] = {&held.lower, &held.upper, &held.head};
   bool anyRead = false;
   uint64_t surfaces = 0;
   // The three parts are one conversion under its ceilings.
@@ -75,9 +74,7 @@ bool LoadParts(const char* path) {
 }
 }  // namespace
 
-Md3Part& LowerPart() { return g_lower; }
-Md3Part& UpperPart() { return g_upper; }
-Md3Part& HeadPart() { return g_head; }
+Md3PlayerParts& PlayerModelParts() { return g_parts; }
 std::vector<KvxFrame*>& SurfaceFrameList() { return g_surfaceFrames; }
 const char* FallbackShaderName() { return g_fallbackShaderName; }
 void SetFallbackShaderName(const char* name) {
@@ -101,9 +98,10 @@ bool LoadPlayerModel(const char* path) {
 }
 
 bool FreePlayerModel() {
-  EmptyMd3Part(g_lower);
-  EmptyMd3Part(g_upper);
-  EmptyMd3Part(g_head);
+  Md3PlayerParts& held = PlayerModelParts();
+  EmptyMd3Part(held.lower);
+  EmptyMd3Part(held.upper);
+  EmptyMd3Part(held.head);
   // A surface frame still holds its mesh only when the chain was never made.
   for (KvxFrame* frame : g_surfaceFrames) delete frame;
   g_surfaceFrames.clear();

@@ -10,10 +10,12 @@
 
 #include "md3_format.h"
 
-// The library's conversion state; one conversion at a time.
-Md3Part& LowerPart();
-Md3Part& UpperPart();
-Md3Part& HeadPart();
+// The library's conversion state; one conversion at a time. The three parts
+// in the order they are read.
+struct Md3PlayerParts {
+  Md3Part lower, upper, head;
+};
+Md3PlayerParts& PlayerModelParts();
 // One surface frame per surface of the three parts, in lower, upper, head
 // order and file order within a part: scaffolding that owns a mesh only until
 // the chain takes it over.

@@ -112,7 +112,6 @@ bool PrepareDataFolder() {
 const char* DataFolder() { return g_dataFolder; }
 IDirect3DDevice9* HostDevice() { return g_device; }
 void* FrameCoreData() { return g_coreData; }
-HMODULE SetupLibraryHandle() { return g_setupLibrary; }
 KvxObject* CurrentObject() { return g_currentObject; }
 void SetCurrentObject(KvxObject* object) { g_currentObject = object; }
 

@@ -6,16 +6,16 @@ namespace {
 
 // Closes the file on every way out, std::bad_alloc from the caller's hold
 // included.
-class OpenFile {
+class HeldFile {
  public:
-  explicit OpenFile(const char* path)
+  explicit HeldFile(const char* path)
       : handle_(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr)) {}
-  ~OpenFile() {
+  ~HeldFile() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
 
   bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE Handle() const { return handle_; }
@@ -29,7 +29,7 @@ class OpenFile {
 bool whole_file_detail::Read(const char* path, HoldFunction hold, void* context, size_t* size) {
   *size = 0;
   if (path == nullptr) return false;
-  OpenFile file(path);
+  HeldFile file(path);
   // A folder does not open; a pipe or device opens without waiting and says
   // what it is.
   if (!file.IsOpen() || GetFileType(file.Handle()) != FILE_TYPE_DISK) return false;

@@ -31,9 +31,9 @@ std::string TestData(const std::string& relative) { return std::string(ORVEK_TES
   }
 
 void ExpectLoadedState() {
-  EXPECT_TRUE(PartIsEmpty(LowerPart()));
-  EXPECT_TRUE(PartIsEmpty(UpperPart()));
-  EXPECT_TRUE(PartIsEmpty(HeadPart()));
+  EXPECT_TRUE(PartIsEmpty(PlayerModelParts().lower));
+  EXPECT_TRUE(PartIsEmpty(PlayerModelParts().upper));
+  EXPECT_TRUE(PartIsEmpty(PlayerModelParts().head));
   EXPECT_TRUE(SurfaceFrameList().empty());
   EXPECT_EQ(CurrentObject(), nullptr);
   EXPECT_EQ(platform::ModuleLoadCount(kSetup), 0u);

@@ -186,17 +186,16 @@ TEST(Md3PartReader, ReadsFilesFromDiskAndReportsMissingOnes) {
   ScratchFolder folder;
   ASSERT_TRUE(WriteMd3File(folder.Path("lower.md3"), MakeFixtureModel(2, 1, {MakeFixtureSurface("l", 3, 2)})));
   HeldPart held;
-  EXPECT_TRUE(ReadMd3File(folder.Path("lower.md3").c_str(), held.part));
+  EXPECT_EQ(held.ReadFile(folder.Path("lower.md3")), Md3ReadResult::kRead);
   EXPECT_EQ(held.part.surfaceCount, 1u);
   // Reading into a filled part replaces what it held (the leak check sees
   // the first arrays released).
-  EXPECT_TRUE(ReadMd3File(folder.Path("lower.md3").c_str(), held.part));
+  EXPECT_EQ(held.ReadFile(folder.Path("lower.md3")), Md3ReadResult::kRead);
   EXPECT_EQ(held.part.surfaceCount, 1u);
 
   HeldPart missing;
-  EXPECT_FALSE(ReadMd3File(folder.Path("absent.md3").c_str(), missing.part));
   EXPECT_EQ(missing.ReadFile(folder.Path("absent.md3")), Md3ReadResult::kNotRead);
-  EXPECT_FALSE(ReadMd3File(folder.Path().c_str(), missing.part)) << "a folder is no part file";
+  EXPECT_EQ(missing.ReadFile(folder.Path()), Md3ReadResult::kNotRead) << "a folder is no part file";
   EXPECT_TRUE(PartIsEmpty(missing.part));
 }
 

@@ -23,9 +23,9 @@ class PlayerModelTest : public ::testing::Test {
     ExpectLoadedState();
   }
   static void ExpectLoadedState() {
-    EXPECT_TRUE(PartIsEmpty(LowerPart()));
-    EXPECT_TRUE(PartIsEmpty(UpperPart()));
-    EXPECT_TRUE(PartIsEmpty(HeadPart()));
+    EXPECT_TRUE(PartIsEmpty(PlayerModelParts().lower));
+    EXPECT_TRUE(PartIsEmpty(PlayerModelParts().upper));
+    EXPECT_TRUE(PartIsEmpty(PlayerModelParts().head));
     EXPECT_TRUE(SurfaceFrameList().empty());
     EXPECT_EQ(CurrentObject(), nullptr);
   }
@@ -257,7 +257,7 @@ TEST_F(PlayerModelTest, MissingAndForeignPartsAreLeftOut) {
   ASSERT_EQ(chain.size(), 2u);
   EXPECT_EQ(Name(chain[0]), "l_legs");
   EXPECT_EQ(chain[1]->mesh, nullptr);
-  EXPECT_TRUE(PartIsEmpty(HeadPart()));
+  EXPECT_TRUE(PartIsEmpty(PlayerModelParts().head));
 }
 
 TEST_F(PlayerModelTest, APartWithoutSurfacesGivesTheRootFrameAlone) {

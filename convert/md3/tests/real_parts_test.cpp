@@ -41,7 +41,7 @@ TEST(Md3RealParts, ReadsThePartsOfBothModels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     HeldPart held;
-    ASSERT_TRUE(ReadMd3File(TestData(c.file).c_str(), held.part));
+    ASSERT_EQ(held.ReadFile(TestData(c.file)), Md3ReadResult::kRead);
     const Md3Part& part = held.part;
     EXPECT_EQ(Md3FrameCount(part), c.frames);
     EXPECT_EQ(Md3TagCount(part), c.tags);
@@ -69,7 +69,6 @@ TEST(Md3RealParts, FilesOfOtherFormatsAreNoParts) {
                            "mdl/man.mdl", "3ds/s3d_cube.3ds"}) {
     SCOPED_TRACE(file);
     HeldPart held;
-    EXPECT_FALSE(ReadMd3File(TestData(file).c_str(), held.part));
     EXPECT_EQ(held.ReadFile(TestData(file)), Md3ReadResult::kNotRead);
     EXPECT_TRUE(PartIsEmpty(held.part));
   }

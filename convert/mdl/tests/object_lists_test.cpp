@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <convert/converter_frame.h>
+#include <held_setup_library.h>
 #include <convert/frame_lists.h>
 
 #include "fixture_models.h"
@@ -30,10 +31,11 @@ std::vector<FrameMatrices> Matrices(const std::vector<KvxFrame*>& chain) {
 
 class MdlObjectLists : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(BindHostDevice(nullptr)) << "the setup library lends the device"; }
+  HeldSetupLibrary setup_;
+
+  void SetUp() override { ASSERT_TRUE(setup_.BindDevice()) << "the setup library lends the device"; }
   void TearDown() override {
     FreeMdl();
-    if (SetupLibraryHandle()) FreeLibrary(SetupLibraryHandle());
   }
 
   // Loads the model and checks the lists and matrices against its chain.

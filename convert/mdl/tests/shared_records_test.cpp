@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <convert/converter_frame.h>
+#include <held_setup_library.h>
 #include <convert/input_cost_budget.h>
 #include <cost_refusal_record.h>
 
@@ -29,6 +30,8 @@ using namespace mdl_test;
 
 class MdlSharedRecords : public testing::Test {
  protected:
+  HeldSetupLibrary setup_;
+
   void SetUp() override {
     // The data folder goes below TMP: one of this test's own, so that what
     // the conversion writes there can be counted.
@@ -38,11 +41,10 @@ class MdlSharedRecords : public testing::Test {
     if (tmp) savedTmp_ = tmp;
     hadTmp_ = tmp != nullptr;
     ::setenv("TMP", folder_.c_str(), 1);
-    ASSERT_TRUE(BindHostDevice(nullptr)) << "the setup library lends the device";
+    ASSERT_TRUE(setup_.BindDevice()) << "the setup library lends the device";
   }
   void TearDown() override {
     FreeMdl();
-    if (SetupLibraryHandle()) FreeLibrary(SetupLibraryHandle());
     if (hadTmp_) {
       ::setenv("TMP", savedTmp_.c_str(), 1);
     } else {

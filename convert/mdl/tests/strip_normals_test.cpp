@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <convert/converter_frame.h>
+#include <held_setup_library.h>
 #include <convert/mesh_utilities.h>
 #include <platform_d3d.h>
 
@@ -41,11 +42,10 @@ std::vector<unsigned char> Vertices(const KvxMesh& mesh) {
 
 class MdlStripNormals : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(BindHostDevice(nullptr)) << "the setup library lends the device"; }
-  void TearDown() override {
-    platform::Direct3DFailureSwitches() = {};
-    if (SetupLibraryHandle()) FreeLibrary(SetupLibraryHandle());
-  }
+  HeldSetupLibrary setup_;
+
+  void SetUp() override { ASSERT_TRUE(setup_.BindDevice()) << "the setup library lends the device"; }
+  void TearDown() override { platform::Direct3DFailureSwitches() = {}; }
 };
 
 TEST_F(MdlStripNormals, StripsAndFansGetTheNormalsOfTheirTriangleLists) {

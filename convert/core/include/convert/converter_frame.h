@@ -36,8 +36,6 @@ const char* DataFolder();
 IDirect3DDevice9* HostDevice();
 // The core data block PassCoreData received, or null.
 void* FrameCoreData();
-// The setup library while a conversion holds it, or null.
-HMODULE SetupLibraryHandle();
 
 // The model Convert serialises; the reader hook sets and releases it.
 KvxObject* CurrentObject();
