@@ -29,7 +29,9 @@
 #include "shared_record_models.h"
 #include "threeds_deep_scenes.h"
 #include "threeds_fixture.h"
+#include "threeds_hostile_scenes.h"
 #include "threeds_to_x.h"
+#include "x_text_buffer.h"
 #include "x_scene.h"
 #include "x_scene_object.h"
 
@@ -103,6 +105,22 @@ bool WriteShapes(const fs::path& out) {
                                      ObjectNode({NodeHeader("a", 0xFFFF), Chunk(0xB011).Text("copy"), Pivot(5, 5, 5)}),
                                      ObjectNode({NodeHeader("b", 0), Pivot(1, 0, 0)})})}));
   written &= write("threeds_file_bounds/chain_deeper_than_the_text.3ds", ChainScene(1100));
+  // Parents that go round a loop, of dummies and of objects, and node chunks
+  // with nothing in them: the small forms to mutate, the large ones past
+  // what a walk round the loop or a track per node could afford.
+  written &= write("threeds_file/parent_loop.3ds", ParentLoopScene(6, 20, true));
+  auto node = [](const std::string& name, uint16_t parent, uint16_t id) {
+    return ObjectNode({NodeHeader(name, parent), Chunk(0xB030).Word(id)});
+  };
+  written &= write("threeds_file/objects_each_others_parent.3ds",
+                   Scene({Editor({Object("a", {triangle}), Object("b", {triangle})}),
+                          Keyframer({node("a", 1, 0), node("b", 0, 1)})}));
+  written &= write("threeds_file/empty_nodes.3ds", EmptyNodeFlood(200));
+  // Fewer animations than a block nests; the nodes past them carry only an
+  // instance name.
+  written &= write("threeds_file_bounds/parent_loop_over_many_nodes.3ds", ParentLoopScene(3000, 200000, true, true));
+  written &= write("threeds_file_bounds/empty_nodes_past_the_text.3ds",
+                   EmptyNodeFlood(static_cast<uint32_t>(kXTextCapacity / 29 + 1)));
   auto writeText = [&](const char* name, const std::string& text) {
     return WriteBytes(out / name, text.data(), text.size());
   };

@@ -1,12 +1,12 @@
 #include "calbrin_reader.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <convert/converter_frame.h>
 #include <windows.h>
 
 #include "object_file_loader.h"
-#include "threeds_kept_arrays.h"
 #include "threeds_to_x.h"
 
 bool Convert3dsFile(const char* path) {
@@ -17,11 +17,12 @@ bool Convert3dsFile(const char* path) {
   SetChainedCoreData(FrameCoreData());
   KvxObject* object = nullptr;
   const bool written = Convert3dsToX(path, temporaryPath) == kThreedsToXDone;
-  ReleaseKeptArrays();
-  bool loaded = written && LoadObjectFile(temporaryPath, &object);
+  const bool loaded = written && LoadObjectFile(temporaryPath, &object);
+  // Owned until it becomes the current object.
+  std::unique_ptr<KvxObject> held(object);
   DeleteFileA(temporaryPath);
   if (!loaded) return false;
-  SetCurrentObject(object);
+  SetCurrentObject(held.release());
   return true;
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <convert/kvx_reader.h>
+#include <convert/whole_file.h>
 #include <host/converter_interface.h>
 #include <host/export_address.h>
 #include <windows.h>
@@ -12,7 +14,6 @@ namespace {
 
 constexpr size_t kLibraryNameBytes = 264;
 
-int32_t* loadErrorDestination = nullptr;
 void* chainedCoreData = nullptr;
 
 bool SameIgnoringCase(const char* a, const char* b) {
@@ -44,12 +45,6 @@ bool IsOpen(HANDLE file) { return file != INVALID_HANDLE_VALUE && file != nullpt
 
 }  // namespace
 
-void SetLoadError(int32_t code) {
-  if (loadErrorDestination != nullptr) *loadErrorDestination = code;
-}
-
-void SetLoadErrorDestination(int32_t* destination) { loadErrorDestination = destination; }
-
 void SetChainedCoreData(void* coreData) { chainedCoreData = coreData; }
 
 bool FileExists(const char* path) {
@@ -60,24 +55,15 @@ bool FileExists(const char* path) {
 }
 
 bool ReadFileIntoBlock(const char* path, unsigned char** block, uint32_t* size) {
-  HANDLE file = OpenForReading(path);
-  if (!IsOpen(file)) return false;
-  DWORD bytes = GetFileSize(file, nullptr);
-  if (bytes == INVALID_FILE_SIZE) {
-    CloseHandle(file);
-    return false;
-  }
-  unsigned char* data = new unsigned char[bytes == 0 ? 1 : bytes];
-  DWORD read = 0;
-  BOOL ok = ReadFile(file, data, bytes, &read, nullptr);
-  CloseHandle(file);
-  // A short read would leave part of the block undefined.
-  if (!ok || read != bytes) {
-    delete[] data;
-    return false;
-  }
-  *block = data;
-  *size = bytes;
+  std::unique_ptr<unsigned char[]> data;
+  auto hold = [&data](size_t bytes) {
+    data = std::make_unique_for_overwrite<unsigned char[]>(bytes == 0 ? 1 : bytes);
+    return data.get();
+  };
+  size_t bytes = 0;
+  if (!ReadWholeFile(path, hold, &bytes)) return false;
+  *block = data.release();
+  *size = static_cast<uint32_t>(bytes);
   return true;
 }
 
@@ -91,30 +77,30 @@ bool ConvertWithLibrary(const char* path, const char* extension, KvxObject** obj
   }
   HMODULE library = LoadLibraryA(name);
   if (library == nullptr) return false;
+  // Unloaded on every way out, also when parsing runs out of memory.
+  struct Loaded {
+    HMODULE library;
+    ~Loaded() { FreeLibrary(library); }
+  } loaded{library};
   auto passCoreData = ExportAs<PassCoreDataFn>(GetProcAddress(library, kPassCoreDataExport));
   auto convert = ExportAs<ConvertFn>(GetProcAddress(library, kConvertExport));
   auto free = ExportAs<FreeFn>(GetProcAddress(library, kFreeExport));
-  if (convert == nullptr || free == nullptr) {
-    FreeLibrary(library);
-    return false;
-  }
+  if (convert == nullptr || free == nullptr) return false;
   if (passCoreData != nullptr) passCoreData(chainedCoreData);
   unsigned char* converted = nullptr;
   uint32_t convertedSize = 0;
-  bool ok = convert(path, &converted, &convertedSize);
-  if (ok) {
-    // The block stays the chained library's until its Free: it is read
-    // where it lies, and the object holds copies of what it needs.
-    const unsigned char empty = 0;
-    if (converted == nullptr && convertedSize != 0) {
-      ok = false;
-    } else {
-      ok = ParseKvxBlock(converted != nullptr ? converted : &empty, convertedSize, object);
-    }
-    free(converted);
-  }
-  FreeLibrary(library);
-  return ok;
+  if (!convert(path, &converted, &convertedSize)) return false;
+  // The block stays the chained library's until its Free, which it goes back
+  // to on every way out: it is read where it lies, and the object holds
+  // copies of what it needs.
+  struct Returned {
+    FreeFn free;
+    unsigned char* block;
+    ~Returned() { free(block); }
+  } returned{free, converted};
+  if (converted == nullptr && convertedSize != 0) return false;
+  const unsigned char empty = 0;
+  return ParseKvxBlock(converted != nullptr ? converted : &empty, convertedSize, object);
 }
 
 bool LoadObjectFile(const char* path, KvxObject** object) {
@@ -130,8 +116,10 @@ bool LoadObjectFile(const char* path, KvxObject** object) {
   if (SameIgnoringCase(extension, "KVX")) {
     unsigned char* block = nullptr;
     uint32_t size = 0;
-    got = ReadFileIntoBlock(path, &block, &size) && ParseKvxBlock(block, size, object);
-    delete[] block;
+    if (ReadFileIntoBlock(path, &block, &size)) {
+      const std::unique_ptr<unsigned char[]> held(block);
+      got = ParseKvxBlock(block, size, object);
+    }
   } else {
     got = ConvertWithLibrary(path, extension, object);
   }

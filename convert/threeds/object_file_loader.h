@@ -19,9 +19,10 @@ bool ConvertWithLibrary(const char* path, const char* extension, KvxObject** obj
 // True with a new block of *size bytes (new[]) that the caller owns.
 bool ReadFileIntoBlock(const char* path, unsigned char** block, uint32_t* size);
 bool FileExists(const char* path);
-// Stores the code where a destination was installed; none is by default.
+// Tags a failed load. Defined by what links the loader: the library's
+// installs no destination, so nothing outside sees the code
+// (load_error_unseen.cpp); the tests' records it.
 void SetLoadError(int32_t code);
-void SetLoadErrorDestination(int32_t* destination);
 
 // The core data block handed on to chained converters, or null.
 void SetChainedCoreData(void* coreData);

@@ -69,10 +69,9 @@ bool ScaleTrackIsIdentity(const TrackNode& track) {
 
 }  // namespace
 
-void WriteXAnimationSet() {
-  ThreedsReaderState& reader = Reader();
+void WriteXAnimationSet(ThreedsReaderState& reader) {
   if (reader.TrackList.head == nullptr) return;
-  XTextBuffer& text = Text();
+  XTextBuffer& text = reader.Text();
   text.WriteXLine("AnimationSet x3ds_animset_0 {");
   int animation = 0;
   char line[300];

@@ -7,6 +7,8 @@
 
 #include "threeds_source.h"
 
+struct ThreedsReaderState;
+
 enum class ChunkLoopKind {
   kSkip,      // an id the table does not list is skipped by its length
   kWordScan,  // an id the table does not list moves the reading on by two bytes
@@ -19,10 +21,11 @@ inline constexpr uint32_t kChunkHeaderBytes = 6;
 // dispatch(id) reads the sub-chunk of a listed id and returns its length, or
 // returns kChunkNotListed. stopAfterSubChunk() ends the loop early.
 template <typename Dispatch, typename Stop>
-void RunChunkLoop(ChunkLoopKind kind, const ChunkSpan& chunk, Dispatch&& dispatch, Stop&& stopAfterSubChunk) {
-  uint64_t count = Position3dsFile() - chunk.start;
+void RunChunkLoop(ThreedsReaderState& reader, ChunkLoopKind kind, const ChunkSpan& chunk, Dispatch&& dispatch,
+                  Stop&& stopAfterSubChunk) {
+  uint64_t count = Position3dsFile(reader) - chunk.start;
   while (count < chunk.length) {
-    uint16_t id = Read3dsWord();
+    uint16_t id = Read3dsWord(reader);
     int64_t length = dispatch(id);
     if (length == kChunkNotListed) {
       if (kind == ChunkLoopKind::kWordScan) {
@@ -30,7 +33,7 @@ void RunChunkLoop(ChunkLoopKind kind, const ChunkSpan& chunk, Dispatch&& dispatc
         if (stopAfterSubChunk()) break;
         continue;
       }
-      length = SkipChunk();
+      length = SkipChunk(reader);
     }
     // A sub-chunk shorter than its own header cannot be stepped over; it
     // ends the loop of the chunk that holds it.
@@ -41,6 +44,6 @@ void RunChunkLoop(ChunkLoopKind kind, const ChunkSpan& chunk, Dispatch&& dispatc
 }
 
 template <typename Dispatch>
-void RunChunkLoop(ChunkLoopKind kind, const ChunkSpan& chunk, Dispatch&& dispatch) {
-  RunChunkLoop(kind, chunk, dispatch, [] { return false; });
+void RunChunkLoop(ThreedsReaderState& reader, ChunkLoopKind kind, const ChunkSpan& chunk, Dispatch&& dispatch) {
+  RunChunkLoop(reader, kind, chunk, dispatch, [] { return false; });
 }

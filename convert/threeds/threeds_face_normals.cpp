@@ -2,10 +2,10 @@
 
 #include "threeds_mesh_state.h"
 
-void ComputeFaceNormals(MeshState& mesh, bool mirrored) {
+void ComputeFaceNormals(InputCostBudget& budget, MeshState& mesh, bool mirrored) {
   if (mesh.faceCount <= 0) return;
-  mesh.normals = TakeMeshArray<D3DVECTOR>(mesh.arrays->normals, mesh.faceCount * 3);
-  mesh.normalIndices = TakeMeshArray<MeshFace>(mesh.arrays->normalIndices, mesh.faceCount);
+  mesh.normals = TakeMeshArray<D3DVECTOR>(budget, mesh.arrays->normals, mesh.faceCount * 3);
+  mesh.normalIndices = TakeMeshArray<MeshFace>(budget, mesh.arrays->normalIndices, mesh.faceCount);
   if (mesh.normals == nullptr || mesh.normalIndices == nullptr) return;
   mesh.normalCount = 0;
   const float unitDiagonal = 1.0f / std::sqrt(3.0f);

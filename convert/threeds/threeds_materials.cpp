@@ -18,8 +18,8 @@ struct MaterialEntry {
   char textureFileName[kThreedsNameBytes] = "";
 };
 
-void TakeColor(float (&out)[3]) {
-  const float* color = Reader().LastColor;
+void TakeColor(ThreedsReaderState& reader, float (&out)[3]) {
+  const float* color = reader.LastColor;
   out[0] = color[0];
   out[1] = color[1];
   out[2] = color[2];
@@ -27,33 +27,32 @@ void TakeColor(float (&out)[3]) {
 
 }  // namespace
 
-uint32_t ReadMaterialName() {
-  ChunkSpan chunk = BeginChunk();
-  if (ReadChunkName() == -1) std::printf(">>>>* No Material name found\n");
-  return EndChunk(chunk);
+uint32_t ReadMaterialName(ThreedsReaderState& reader) {
+  ChunkSpan chunk = BeginChunk(reader);
+  if (ReadChunkName(reader) == -1) std::printf(">>>>* No Material name found\n");
+  return EndChunk(reader, chunk);
 }
 
-uint32_t ReadMaterialEntry() {
-  ThreedsReaderState& reader = Reader();
-  ChunkSpan chunk = BeginChunk();
+uint32_t ReadMaterialEntry(ThreedsReaderState& reader) {
+  ChunkSpan chunk = BeginChunk(reader);
   MaterialEntry entry;
-  RunChunkLoop(ChunkLoopKind::kSkip, chunk, [&](uint16_t id) -> int64_t {
+  RunChunkLoop(reader, ChunkLoopKind::kSkip, chunk, [&](uint16_t id) -> int64_t {
     uint32_t length;
     switch (id) {
       case 0xA000:
-        length = ReadMaterialName();
+        length = ReadMaterialName(reader);
         std::memcpy(entry.name, reader.CurrentName, sizeof entry.name);
         return length;
       case 0xA020:
-        length = ReadColorChunk();
-        TakeColor(entry.diffuse);
+        length = ReadColorChunk(reader);
+        TakeColor(reader, entry.diffuse);
         return length;
       case 0xA030:
-        length = ReadColorChunk();
-        TakeColor(entry.specular);
+        length = ReadColorChunk(reader);
+        TakeColor(reader, entry.specular);
         return length;
       case 0xA040:
-        length = ReadPercentage();
+        length = ReadPercentage(reader);
         entry.shininess = reader.LastPercent;
         return length;
       case 0xA200: {
@@ -63,7 +62,7 @@ uint32_t ReadMaterialEntry() {
         char saved[kThreedsNameBytes];
         std::memcpy(saved, reader.CurrentName, sizeof saved);
         reader.CurrentName[0] = '\0';
-        length = ReadTextureMap();
+        length = ReadTextureMap(reader);
         std::memcpy(entry.textureFileName, reader.CurrentName, sizeof entry.textureFileName);
         std::memcpy(reader.CurrentName, saved, sizeof saved);
         return length;
@@ -72,7 +71,7 @@ uint32_t ReadMaterialEntry() {
         return kChunkNotListed;
     }
   });
-  Text().WriteXMaterial(entry.name, entry.diffuse[0], entry.diffuse[1], entry.diffuse[2], 1.0f, entry.shininess,
+  reader.Text().WriteXMaterial(entry.name, entry.diffuse[0], entry.diffuse[1], entry.diffuse[2], 1.0f, entry.shininess,
                         entry.specular[0], entry.specular[1], entry.specular[2], 0, 0, 0, entry.textureFileName);
-  return EndChunk(chunk);
+  return EndChunk(reader, chunk);
 }

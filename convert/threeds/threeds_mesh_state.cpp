@@ -2,33 +2,9 @@
 
 #include "threeds_matrix.h"
 
-namespace {
-MeshArrays meshArrays;
-MeshArrays partArrays;
+void ReleaseMesh(MeshState& state) { state = MeshOver(*state.arrays); }
 
-MeshState EmptyMeshOver(MeshArrays& arrays) {
-  MeshState state;
-  state.arrays = &arrays;
-  return state;
-}
-
-MeshState mesh = EmptyMeshOver(meshArrays);
-D3DXMATRIX meshMatrix;
-}  // namespace
-
-MeshState& CurrentMesh() { return mesh; }
-
-MeshState EmptyPartMesh() { return EmptyMeshOver(partArrays); }
-
-D3DXMATRIX& MeshMatrix() { return meshMatrix; }
-
-void ReleaseMesh(MeshState& state) {
-  state = EmptyMeshOver(*state.arrays);
-}
-
-void ReleaseMeshState() { ReleaseMesh(mesh); }
-
-void DropFacesOutsideVertices() {
+void DropFacesOutsideVertices(MeshState& mesh) {
   int32_t kept = 0;
   for (int32_t f = 0; f < mesh.faceCount; ++f) {
     const MeshFace& face = mesh.faces[f];
@@ -41,7 +17,7 @@ void DropFacesOutsideVertices() {
   mesh.faceCount = kept;
 }
 
-void TransformVertices(const D3DXMATRIX& matrix) {
+void TransformVertices(MeshState& mesh, const D3DXMATRIX& matrix) {
   for (int32_t i = 0; i < mesh.vertexCount; ++i) {
     D3DVECTOR moved;
     if (TransformPoint(&moved, &mesh.vertices[i], &matrix) == 0) mesh.vertices[i] = moved;

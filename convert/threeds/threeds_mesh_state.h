@@ -1,12 +1,13 @@
-// The triangle mesh being read: arrays from the Windows global heap, emptied
-// at the start of every mesh chunk and at its end, their memory kept for the
-// next mesh.
+// The triangle mesh being read: arrays of the reader state, emptied at the
+// start of every mesh chunk and at its end, their memory kept for the next
+// mesh.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <convert/input_cost_budget.h>
 #include <d3dx9.h>
 
 #include "threeds_kept_arrays.h"
@@ -43,30 +44,37 @@ struct MeshState {
 
 inline constexpr int32_t kNoFaceGroup = -1;
 
-MeshState& CurrentMesh();
-// An empty mesh over the part's arrays.
-MeshState EmptyPartMesh();
-D3DXMATRIX& MeshMatrix();
+// An empty mesh over the given arrays.
+inline MeshState MeshOver(MeshArrays& arrays) {
+  MeshState mesh;
+  mesh.arrays = &arrays;
+  return mesh;
+}
+
+struct ThreedsReaderState;
+
 // Empties the mesh: no arrays, no counts; the memory stays kept.
-void ReleaseMeshState();
 void ReleaseMesh(MeshState& mesh);
 
-// Room for count elements in kept, which its caller writes whole; null for
-// count 0 or when the memory cannot be had.
+// Room for count elements in kept, which its caller writes whole, charged to
+// the budget when the array grows; null for count 0 or when the file may not
+// cost that much.
 template <typename T>
-T* TakeMeshArray(KeptArray& kept, int32_t count) {
+T* TakeMeshArray(InputCostBudget& budget, KeptArray& kept, int32_t count) {
   if (count <= 0) return nullptr;
-  return static_cast<T*>(kept.Take(static_cast<size_t>(count) * sizeof(T)));
+  const size_t bytes = static_cast<size_t>(count) * sizeof(T);
+  if (kept.Bytes() < bytes && !budget.Charge(1, bytes, "mesh arrays")) return nullptr;
+  return static_cast<T*>(kept.Take(bytes));
 }
 
 // Drops faces that name a vertex the mesh does not have, so that nothing is
 // computed or written from vertices that do not exist.
-void DropFacesOutsideVertices();
+void DropFacesOutsideVertices(MeshState& mesh);
 // Three flat normals per face, all pointing the face's way, in the space the
 // vertices stand in when it is called. When that space is a mirror image of
 // the file's (mirrored), the winding there runs the other way round, so the
 // normals are turned to keep pointing where the file's winding says.
-void ComputeFaceNormals(MeshState& mesh, bool mirrored);
+void ComputeFaceNormals(InputCostBudget& budget, MeshState& mesh, bool mirrored);
 // Each vertex v becomes TransformPoint(v, matrix); one whose transform fails
 // stays as it was.
-void TransformVertices(const D3DXMATRIX& matrix);
+void TransformVertices(MeshState& mesh, const D3DXMATRIX& matrix);

@@ -1,17 +1,31 @@
 #include "threeds_reader_state.h"
 
-namespace {
-ThreedsReaderState state;
-}
-
-ThreedsReaderState& Reader() { return state; }
-
-XTextBuffer& Text() { return *state.textBuffer; }
+#include <cstring>
 
 namespace {
+ThreedsCarriedValues carried;
+
 bool InTable(int32_t index) { return index >= 0 && index < kThreedsTableEntries; }
 }  // namespace
 
-int32_t ParentRecordAt(int32_t index) { return InTable(index) ? state.ParentRecords[index] : kNoRecord; }
+CarriedValues::CarriedValues(ThreedsReaderState& state) : state_(state) {
+  std::memcpy(state.CurrentName, carried.CurrentName, sizeof state.CurrentName);
+  std::memcpy(state.LastColor, carried.LastColor, sizeof state.LastColor);
+  state.LastPercent = carried.LastPercent;
+  state.ViewportCount = carried.ViewportCount;
+}
 
-D3DVECTOR PivotAt(int32_t index) { return InTable(index) ? state.Pivots[index] : D3DVECTOR{0, 0, 0}; }
+CarriedValues::~CarriedValues() {
+  std::memcpy(carried.CurrentName, state_.CurrentName, sizeof carried.CurrentName);
+  std::memcpy(carried.LastColor, state_.LastColor, sizeof carried.LastColor);
+  carried.LastPercent = state_.LastPercent;
+  carried.ViewportCount = state_.ViewportCount;
+}
+
+int32_t ParentRecordAt(const ThreedsReaderState& reader, int32_t index) {
+  return InTable(index) ? reader.ParentRecords[index] : kNoRecord;
+}
+
+D3DVECTOR PivotAt(const ThreedsReaderState& reader, int32_t index) {
+  return InTable(index) ? reader.Pivots[index] : D3DVECTOR{0, 0, 0};
+}

@@ -10,9 +10,15 @@ enum ThreedsToXResult : int32_t {
   kThreedsToXNotAScene = -5,
   // More keyframer nodes or objects than the reader's tables hold, or more
   // text than the buffer holds: no faithful text can be written.
+  // More than the file's bound on what the reader may hold (see
+  // LastCostRefusal) also gives kThreedsToXTooLarge.
   kThreedsToXTooLarge = -6,
+  // The text could not be written whole into a file of its own.
+  kThreedsToXCannotWrite = -7,
 };
 
 // Reads the source in two passes and writes the text to the target. Any
-// result other than kThreedsToXDone leaves the target as it was.
+// result other than kThreedsToXDone leaves no text of this scene in the
+// target; kThreedsToXCannotWrite may leave the target's earlier file, which
+// is no text of this scene, and the caller does not read it.
 int32_t Convert3dsToX(const char* sourcePath, const char* targetPath);

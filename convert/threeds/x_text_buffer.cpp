@@ -23,12 +23,12 @@ char* PutLiteral(char* out, const char (&text)[N]) {
 }  // namespace
 
 char* XTextBuffer::Room(size_t bytes) {
-  if (overflowed_ || bytes > kXTextCapacity - 1 - length_) return nullptr;
+  if (overflowed_ || bytes > limit_ - 1 - length_) return nullptr;
   const size_t needed = length_ + bytes + 1;
   if (needed > capacity_) {
     size_t next = capacity_ == 0 ? kFirstCapacity : 2 * capacity_;
     if (next < needed) next = needed;
-    if (next > kXTextCapacity) next = kXTextCapacity;
+    if (next > limit_) next = limit_;
     auto grown = std::make_unique_for_overwrite<char[]>(next);
     if (length_ > 0) std::memcpy(grown.get(), text_.get(), length_);
     text_ = std::move(grown);

@@ -27,7 +27,9 @@ struct MappingCoord {
 
 class XTextBuffer {
  public:
-  XTextBuffer() = default;
+  // Text bytes with the terminator at most; kXTextCapacity for a
+  // conversion's text.
+  explicit XTextBuffer(size_t capacity = kXTextCapacity) : limit_(capacity) {}
   XTextBuffer(const XTextBuffer&) = delete;
   XTextBuffer& operator=(const XTextBuffer&) = delete;
 
@@ -80,6 +82,7 @@ class XTextBuffer {
   void AppendFloatRow(std::initializer_list<float> values);
 
   std::unique_ptr<char[]> text_;
+  size_t limit_;
   size_t capacity_ = 0;
   size_t length_ = 0;
   bool enabled_ = false;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <vector>
 
 void* KvxFrame::operator new(size_t bytes) { return TakeKeptMemory(bytes); }
 void KvxFrame::operator delete(void* record) noexcept { GiveKeptMemory(record); }
@@ -49,16 +48,22 @@ KvxMesh::~KvxMesh() {
 
 namespace {
 
-// Detaches child and sibling of every frame reachable from first and deletes
-// them one by one, so no destructor recurses into another frame.
+// Deletes every frame reachable from first one by one, so no destructor
+// recurses into another frame, and without allocating: a destructor may run
+// while memory has run out. The frames still to go are one chain through
+// their sibling links; a frame's children join its front before it goes,
+// each sibling chain walked once to find its end.
 void DeleteFrameTree(KvxFrame* first) {
-  std::vector<KvxFrame*> pending;
-  if (first) pending.push_back(first);
-  while (!pending.empty()) {
-    KvxFrame* frame = pending.back();
-    pending.pop_back();
-    if (frame->child) pending.push_back(frame->child);
-    if (frame->sibling) pending.push_back(frame->sibling);
+  KvxFrame* pending = first;
+  while (pending != nullptr) {
+    KvxFrame* frame = pending;
+    pending = frame->sibling;
+    if (KvxFrame* children = frame->child) {
+      KvxFrame* last = children;
+      while (last->sibling != nullptr) last = last->sibling;
+      last->sibling = pending;
+      pending = children;
+    }
     frame->child = nullptr;
     frame->sibling = nullptr;
     delete frame;

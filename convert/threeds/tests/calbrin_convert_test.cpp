@@ -14,6 +14,7 @@
 #include <host/converter_interface.h>
 #include <platform_testing.h>
 #include <runtime/core_block.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include "threeds_conversion.h"
@@ -149,8 +150,13 @@ TEST_F(CalbrinLibrary, ChainDeeperThanTheXConverterNestsComesBackWhole) {
 }
 
 TEST_F(CalbrinLibrary, FilesThatAreNotScenesAreRefusedAndLeaveNothing) {
+  // A pipe would keep a read waiting for its writer, a folder has no bytes.
+  const fs::path pipe = folder_ / "pipe.3ds";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directories(folder_ / "folder.3ds");
   std::vector<std::string> paths = {WriteFile("empty.3ds", {}), WriteFile("chunk.3ds", Chunk(0x3D3D).Encode()),
-                                    (folder_ / "missing.3ds").string()};
+                                    (folder_ / "missing.3ds").string(), pipe.string(),
+                                    (folder_ / "folder.3ds").string()};
   fs::path negative = fs::path(ORVEK_TESTDATA_DIR) / "negative";
   if (fs::is_directory(negative)) {
     for (const auto& entry : fs::directory_iterator(negative)) paths.push_back(entry.path().string());
@@ -167,6 +173,50 @@ TEST_F(CalbrinLibrary, FilesThatAreNotScenesAreRefusedAndLeaveNothing) {
     EXPECT_FALSE(TemporaryFileLeft()) << path;
   }
   EXPECT_EQ(OpenFileCount(), openBefore);
+}
+
+// An earlier conversion's text left in the data folder that cannot be
+// deleted and written over fails the conversion: it never comes back as
+// this scene's block. Once it can be, the scene converts as it did.
+TEST_F(CalbrinLibrary, AnEarlierTextThatCannotBeReplacedFailsTheConversion) {
+  const std::string scene = WriteFile("scene.3ds", SmallScene());
+  std::vector<unsigned char> expected;
+  ASSERT_TRUE(ConvertToCopy(scene, &expected));
+  const ConversionRun earlier = ConvertBytes(Scene({Editor({Object("Other", {TriMesh({Vertices({{5, 5, 5}})})})})}));
+  ASSERT_EQ(earlier.result, 0);
+  const fs::path temporary = folder_ / "kvxtemp.x";
+  struct Case {
+    const char* what;
+    DWORD share;  // of the other program's handle; kReadOnly for none
+  };
+  constexpr DWORD kReadOnly = ~DWORD{0};
+  const Case cases[] = {
+      {"read-only", kReadOnly},
+      {"held, sharing reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE},
+      {"held, sharing reading", FILE_SHARE_READ},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(temporary, std::ios::binary) << earlier.text;
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.share == kReadOnly) {
+      fs::permissions(temporary, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    } else {
+      held = CreateFileA(temporary.string().c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
+    unsigned char* block = nullptr;
+    uint32_t size = 0;
+    EXPECT_FALSE(convert_(scene.c_str(), &block, &size));
+    EXPECT_EQ(block, nullptr);
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    fs::permissions(temporary, fs::perms::owner_all);
+    std::vector<unsigned char> again;
+    ASSERT_TRUE(ConvertToCopy(scene, &again));
+    EXPECT_EQ(again, expected);
+    EXPECT_FALSE(TemporaryFileLeft());
+  }
 }
 
 TEST_F(CalbrinLibrary, FailedConversionDoesNotChangeTheNextOne) {

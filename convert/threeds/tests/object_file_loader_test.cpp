@@ -13,6 +13,8 @@
 #include <convert/kvx_writer.h>
 #include <platform_testing.h>
 
+#include "recorded_load_error.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,10 +26,9 @@ class ObjectFileLoader : public testing::Test {
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("calbrin_loader_" + std::to_string(std::random_device{}()));
     fs::create_directories(folder_);
-    SetLoadErrorDestination(&error_);
+    ClearRecordedLoadError();
   }
   void TearDown() override {
-    SetLoadErrorDestination(nullptr);
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
@@ -50,7 +51,6 @@ class ObjectFileLoader : public testing::Test {
   }
 
   fs::path folder_;
-  int32_t error_ = 0;
 };
 
 TEST_F(ObjectFileLoader, KvxFilesAreReadFromDiskInAnyCase) {
@@ -97,12 +97,12 @@ TEST_F(ObjectFileLoader, FailuresAreTaggedAndLeaveNoObject) {
       {"dot in a folder name only", Write("dir.x/scene", kXText), kLoadErrorNoBlock, "tazo.dll"},
   };
   for (const Case& c : cases) {
-    error_ = 0;
+    ClearRecordedLoadError();
     size_t loadsBefore = c.library ? platform::LoadAttemptCount(c.library) : 0;
     KvxObject* object = reinterpret_cast<KvxObject*>(0x10);
     EXPECT_FALSE(LoadObjectFile(c.path.c_str(), &object)) << c.what;
     EXPECT_EQ(object, nullptr) << c.what;
-    EXPECT_EQ(error_, c.error) << c.what;
+    EXPECT_EQ(RecordedLoadError(), c.error) << c.what;
     if (c.library) {
       EXPECT_EQ(platform::LoadAttemptCount(c.library), loadsBefore + 1) << c.what;
     }

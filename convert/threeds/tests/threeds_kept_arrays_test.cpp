@@ -34,22 +34,6 @@ TEST(KeptArray, GrowsOnlyWhenTooSmallAndKeepsWhatItIsAskedToKeep) {
   EXPECT_EQ(kept.Bytes(), 0u);
 }
 
-// Releasing empties every array, and an array released takes memory again.
-TEST(KeptArray, ReleasingEmptiesEveryArray) {
-  ReleaseKeptArrays();
-  KeptArray small, large;
-  ASSERT_NE(small.Take(1000), nullptr);
-  ASSERT_NE(large.Take(9000), nullptr);
-  EXPECT_EQ(KeptArrayBytes(), 10000u);
-  ReleaseKeptArrays();
-  EXPECT_EQ(small.Bytes(), 0u);
-  EXPECT_EQ(large.Bytes(), 0u);
-  EXPECT_EQ(KeptArrayBytes(), 0u);
-  ASSERT_NE(small.Take(10), nullptr);
-  EXPECT_EQ(KeptArrayBytes(), 10u);
-  small.Release();
-}
-
 // One with two materials and a face of neither (written as three face group
 // parts) and one with fewer mapping pairs than vertices (whose pairs are
 // padded).
@@ -93,21 +77,16 @@ TEST(KeptArrays, AMeshAfterALargerOneIsWrittenAsOnItsOwn) {
   EXPECT_EQ(Body(ConvertBytes(scene(nullptr))), alone);
 }
 
-// A scene converts the same whether its arrays were kept from the last
-// conversion of it or released.
-TEST(KeptArrays, ASceneConvertsTheSameAfterItsArraysWereReleased) {
+// A scene converts the same when converted again: each conversion's arrays
+// are its own.
+TEST(KeptArrays, ASceneConvertsTheSameEachTime) {
   const Bytes scene = GridScene({{"Big", 150, 100, 0}, {"Left", 20, 10, 1000}});
   const ConversionRun first = ConvertBytes(scene);
   ASSERT_EQ(first.result, 0);
-  EXPECT_GT(KeptArrayBytes(), size_t{1} << 20);
-  for (bool release : {false, true}) {
-    if (release) ReleaseKeptArrays();
-    const ConversionRun again = ConvertBytes(scene);
-    ASSERT_EQ(again.result, 0);
-    EXPECT_EQ(again.text, first.text) << (release ? "released" : "kept");
-    EXPECT_EQ(again.trace, first.trace);
-  }
-  ReleaseKeptArrays();
+  const ConversionRun again = ConvertBytes(scene);
+  ASSERT_EQ(again.result, 0);
+  EXPECT_EQ(again.text, first.text);
+  EXPECT_EQ(again.trace, first.trace);
 }
 
 }  // namespace

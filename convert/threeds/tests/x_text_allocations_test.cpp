@@ -7,6 +7,10 @@
 
 #include <allocation_counter.h>
 
+#include "threeds_conversion.h"
+#include "threeds_grid_scene.h"
+#include "threeds_hostile_scenes.h"
+#include "threeds_to_x.h"
 #include "x_text_buffer.h"
 
 namespace {
@@ -79,6 +83,35 @@ TEST(XTextAllocations, ALargeTextGrowsInDoublingSteps) {
     EXPECT_EQ(std::string(buffer.GetXText()).size(), buffer.GetXTextLength());
   }
   EXPECT_EQ(allocation_counter::LiveBytes(), live);
+}
+
+// A conversion holds nothing once it returns, converted or refused, and
+// node chunks with nothing in them cost a few times their bytes, not a
+// track record each.
+TEST(ThreedsAllocations, ConversionsHoldNothingAfterwardsAndFloodsCostTheirSize) {
+  using namespace fixture;
+  struct Case {
+    const char* what;
+    Bytes scene;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"grids", GridScene({{"Big", 150, 100, 0}, {"Left", 20, 10, 1000}}), kThreedsToXDone},
+      {"loop", ParentLoopScene(40, 100, true), kThreedsToXDone},
+      {"flood", EmptyNodeFlood(static_cast<uint32_t>(kXTextCapacity / 29 + 1)), kThreedsToXTooLarge},
+  };
+  // What the first conversion of the program sets up once (the layer's and
+  // the test fixture's own) is not the conversion's.
+  ConvertBytes(GridScene({{"Small", 3, 2, 0}}));
+  for (const Case& c : cases) {
+    const size_t live = allocation_counter::LiveBytes();
+    allocation_counter::Scope scope;
+    EXPECT_EQ(ConvertBytes(c.scene).result, c.result) << c.what;
+    EXPECT_EQ(allocation_counter::LiveBytes(), live) << c.what;
+    if (c.result != kThreedsToXDone) {
+      EXPECT_LE(scope.Bytes(), 8 * c.scene.size()) << c.what;
+    }
+  }
 }
 
 }  // namespace

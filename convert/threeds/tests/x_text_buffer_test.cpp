@@ -12,8 +12,8 @@
 
 namespace {
 
-std::unique_ptr<XTextBuffer> EnabledBuffer() {
-  auto buffer = std::make_unique<XTextBuffer>();
+std::unique_ptr<XTextBuffer> EnabledBuffer(size_t capacity = kXTextCapacity) {
+  auto buffer = std::make_unique<XTextBuffer>(capacity);
   buffer->WriteXHeader();
   return buffer;
 }
@@ -216,8 +216,10 @@ TEST(XTextBuffer, TextBeyondCapacityIsDroppedAndReported) {
 }
 
 // Near the end of the capacity a list keeps every piece that fits and
-// drops the rest whole, as far from it, whatever room is left.
+// drops the rest whole, as far from it, whatever room is left. A capacity
+// that, like the conversion's, the doubling growth does not meet exactly.
 TEST(XTextBuffer, ListsNearTheCapacityKeepWholePieces) {
+  constexpr size_t kCapacity = 100003;
   D3DVECTOR vectors[2] = {{1, -2.5f, 3}, {-1e30f, 0, 7}};
   MeshFace faces[2] = {{{0, 1, 2}}, {{INT32_MIN, INT32_MAX, 5}}};
   auto writeLists = [&](XTextBuffer& buffer) {
@@ -234,11 +236,11 @@ TEST(XTextBuffer, ListsNearTheCapacityKeepWholePieces) {
   const std::string full(whole->GetXText() + start, whole->GetXTextLength() - start);
   ASSERT_FALSE(whole->Overflowed());
 
-  const std::string filler(1 << 20, 'x');
+  const std::string filler(1 << 12, 'x');
   for (size_t room : {size_t{0}, size_t{1}, size_t{9}, size_t{30}, size_t{100}, size_t{149}, size_t{150},
                       full.size() - 1, full.size(), full.size() + 200}) {
-    auto buffer = EnabledBuffer();
-    const size_t filled = kXTextCapacity - 1 - room;
+    auto buffer = EnabledBuffer(kCapacity);
+    const size_t filled = kCapacity - 1 - room;
     while (buffer->GetXTextLength() + filler.size() <= filled) buffer->AppendXText(filler.c_str());
     buffer->AppendXText(filler.substr(0, filled - buffer->GetXTextLength()).c_str());
     ASSERT_EQ(buffer->GetXTextLength(), filled);

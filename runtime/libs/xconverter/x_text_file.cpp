@@ -27,6 +27,11 @@ XTextFile::~XTextFile() {
 bool ReadXTextFile(const char* path, XTextFile* text) {
   HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
+  // Closed on every way out, also when the copy cannot be allocated.
+  struct Closer {
+    HANDLE handle;
+    ~Closer() { CloseHandle(handle); }
+  } closer{file};
   SetLastError(ERROR_SUCCESS);
   DWORD high = 0;
   const DWORD low = GetFileSize(file, &high);
@@ -53,6 +58,5 @@ bool ReadXTextFile(const char* path, XTextFile* text) {
       read = true;
     }
   }
-  CloseHandle(file);
   return read;
 }
