@@ -10,8 +10,8 @@ enum ThreedsToXResult : int32_t {
   kThreedsToXNotAScene = -5,
   // More keyframer nodes or objects than the reader's tables hold, or more
   // text than the buffer holds: no faithful text can be written.
-  // More than the file's bound on what the reader may hold (see
-  // LastCostRefusal) also gives kThreedsToXTooLarge.
+  // More than the file's bound on what the reader may hold also gives
+  // kThreedsToXTooLarge.
   kThreedsToXTooLarge = -6,
   // The text could not be written whole into a file of its own.
   kThreedsToXCannotWrite = -7,
