@@ -71,7 +71,11 @@ function(orvek_library)
     target_compile_options(${ARG_TARGET} PRIVATE
       -fno-reorder-blocks-and-partition -fno-partial-inlining -fno-ipa-cp-clone)
   endif()
-  target_link_options(${ARG_TARGET} PRIVATE ${ORVEK_WINDOWS_LINK_OPTIONS})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/maps)
+  # The link map names the functions of the stripped DLL for the check of
+  # its x87 instructions (tests/codegen); the DLL's bytes stay the same.
+  target_link_options(${ARG_TARGET} PRIVATE ${ORVEK_WINDOWS_LINK_OPTIONS}
+    -Wl,-Map=${CMAKE_BINARY_DIR}/maps/${ARG_OUTPUT}.map)
   target_link_libraries(${ARG_TARGET} PRIVATE orvek_host orvek_platform ${ARG_LINK})
 endfunction()
 
