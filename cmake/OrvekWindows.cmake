@@ -67,7 +67,11 @@ function(orvek_library)
   add_library(${ARG_TARGET} SHARED ${sources})
   set_target_properties(${ARG_TARGET} PROPERTIES
     OUTPUT_NAME ${ARG_OUTPUT} PREFIX "" SUFFIX ".dll")
-  target_link_options(${ARG_TARGET} PRIVATE ${ORVEK_WINDOWS_LINK_OPTIONS})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/maps)
+  # The link map names the functions of the stripped DLL for the check of
+  # its x87 instructions (tests/codegen); the DLL's bytes stay the same.
+  target_link_options(${ARG_TARGET} PRIVATE ${ORVEK_WINDOWS_LINK_OPTIONS}
+    -Wl,-Map=${CMAKE_BINARY_DIR}/maps/${ARG_OUTPUT}.map)
   target_link_libraries(${ARG_TARGET} PRIVATE orvek_host orvek_platform ${ARG_LINK})
 endfunction()
 

@@ -1,7 +1,5 @@
 #include "ini_file.h"
 
-#include <cstdio>
-
 #include <host/core_string.h>
 #include <windows.h>
 
@@ -14,11 +12,7 @@ namespace {
 // outlives one operation.
 constexpr DWORD kIniTextSize = 16384;
 char g_iniText[kIniTextSize];
-
-// "%d" of a 32-bit integer needs at most 11 characters, "%f" of a float
-// widened to double at most 47.
-constexpr size_t kIntegerTextSize = 12;
-constexpr size_t kFloatTextSize = 48;
+static_assert(kIniTextSize >= kFixedTextRoom && kIniTextSize >= kIntegerTextRoom);
 
 void WriteProfileText(const char* section, const char* key, const char* value, const char* fileName) {
   if (ProfileTextReadsBack(section, key, value)) WritePrivateProfileStringA(section, key, value, fileName);
@@ -40,25 +34,25 @@ void INIFile::SetStr(const char* section, const char* key, const char* value) {
 }
 
 int32_t INIFile::GetInt(const char* section, const char* key, int32_t defaultValue) {
-  char defaultText[kIntegerTextSize];
-  std::snprintf(defaultText, sizeof defaultText, "%d", defaultValue);
+  char defaultText[kIntegerTextRoom];
+  PutIntegerText(defaultValue, defaultText);
   GetPrivateProfileStringA(section, key, defaultText, g_iniText, kIniTextSize, fileName_);
   return LeadingInteger(g_iniText);
 }
 
 void INIFile::SetInt(const char* section, const char* key, int32_t value) {
-  std::snprintf(g_iniText, kIniTextSize, "%d", value);
+  PutIntegerText(value, g_iniText);
   WriteProfileText(section, key, g_iniText, fileName_);
 }
 
 double INIFile::GetFloat(const char* section, const char* key, float defaultValue) {
-  char defaultText[kFloatTextSize];
-  std::snprintf(defaultText, sizeof defaultText, "%f", static_cast<double>(defaultValue));
+  char defaultText[kFixedTextRoom];
+  PutFixedText(defaultValue, defaultText);
   GetPrivateProfileStringA(section, key, defaultText, g_iniText, kIniTextSize, fileName_);
   return LeadingNumber(g_iniText);
 }
 
 void INIFile::SetFloat(const char* section, const char* key, float value) {
-  std::snprintf(g_iniText, kIniTextSize, "%f", static_cast<double>(value));
+  PutFixedText(value, g_iniText);
   WriteProfileText(section, key, g_iniText, fileName_);
 }

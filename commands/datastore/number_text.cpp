@@ -1,10 +1,12 @@
 #include "number_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string_view>
+
+#include "nearest_double.h"
 
 namespace {
 
@@ -41,31 +43,50 @@ void DropFractionZeros(std::string* text) {
 
 }  // namespace
 
-std::string IntegerText(int32_t value) {
+std::string ExactDigits(float value, int* exponent) {
+  char exact[kExactDigits + 16];
+  const std::to_chars_result written = std::to_chars(exact, exact + sizeof exact, static_cast<double>(value),
+                                                     std::chars_format::scientific, kExactDigits - 1);
+  // d.ddd...e+XX or e-XX
+  std::string digits(1, exact[0]);
+  digits.append(exact + 2, kExactDigits - 1);
+  const char* power = exact + kExactDigits + 2;
+  const bool negative = *power == '-';
+  int magnitude = 0;
+  for (const char* p = power + 1; p < written.ptr; ++p) magnitude = magnitude * 10 + (*p - '0');
+  *exponent = (negative ? -magnitude : magnitude) + 1;
+  return digits;
+}
+
+void PutIntegerText(int32_t value, char* out) {
   uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  char digits[12];
+  char digits[10];
   int n = 0;
   do {
     digits[n++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude);
-  std::string text = value < 0 ? "-" : "";
-  while (n) text.push_back(digits[--n]);
+  if (value < 0) *out++ = '-';
+  while (n) *out++ = digits[--n];
+  *out = '\0';
+}
+
+std::string IntegerText(int32_t value) {
+  char text[kIntegerTextRoom];
+  PutIntegerText(value, text);
   return text;
+}
+
+void PutFixedText(float value, char* out) {
+  *std::to_chars(out, out + kFixedTextRoom - 1, static_cast<double>(value), std::chars_format::fixed, 6).ptr = '\0';
 }
 
 std::string FloatText(float value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   if (value == 0) return "0.";
-  // The exact decimal expansion of a float has at most 112 significant digits,
-  // so 121 of them hold it whole and the two roundings below see true digits.
-  char exact[160];
-  std::snprintf(exact, sizeof exact, "%.120e", std::fabs(static_cast<double>(value)));
-  std::string all(1, exact[0]);
-  const char* p = exact + 2;
-  while (IsDigit(*p)) all.push_back(*p++);
-  int exponent = std::atoi(p + 1) + 1;  // value = 0.d1d2... x 10^exponent
+  int exponent;  // value = 0.d1d2... x 10^exponent
+  const std::string all = ExactDigits(std::fabs(value), &exponent);
 
   std::string wide = RoundHalfUp(all, kWideDigits, &exponent);
   const int digitsBeforePoint = exponent;  // decides the form, before the second rounding
@@ -89,9 +110,11 @@ std::string FloatText(float value) {
   std::string kept = RoundHalfUp(wide, kSignificantDigits, &exponent);
   std::string mantissa = kept.substr(0, 1) + "." + kept.substr(1);
   DropFractionZeros(&mantissa);
-  int power = exponent - 1;
-  char tail[16];
-  std::snprintf(tail, sizeof tail, "e%c%03d", power < 0 ? '-' : '+', power < 0 ? -power : power);
+  // A float's power of ten lies within -45 and 38: three digits.
+  const int power = exponent - 1;
+  const int digits = power < 0 ? -power : power;
+  const char tail[] = {'e', power < 0 ? '-' : '+', static_cast<char>('0' + digits / 100),
+                       static_cast<char>('0' + digits / 10 % 10), static_cast<char>('0' + digits % 10), '\0'};
   return text + mantissa + tail;
 }
 
@@ -110,27 +133,32 @@ double LeadingNumber(const char* text) {
   if (!text) return 0.0;
   while (IsCSpace(*text)) ++text;
   const char* p = text;
+  DecimalText number;
+  number.negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
-  const char* mantissa = p;
+  const char* whole = p;
   while (IsDigit(*p)) ++p;
-  bool digits = p != mantissa;
+  number.whole = std::string_view(whole, static_cast<size_t>(p - whole));
   if (*p == '.') {
     const char* fraction = ++p;
     while (IsDigit(*p)) ++p;
-    digits = digits || p != fraction;
+    number.fraction = std::string_view(fraction, static_cast<size_t>(p - fraction));
   }
-  if (!digits) return 0.0;
+  if (number.whole.empty() && number.fraction.empty()) return 0.0;
+  // An "e" without digits after it, and the hexadecimal and "inf" forms of
+  // strtod, are not part of the number.
   if (*p == 'e' || *p == 'E') {
     const char* q = p + 1;
+    const bool negative = *q == '-';
     if (*q == '+' || *q == '-') ++q;
-    if (IsDigit(*q)) {
-      while (IsDigit(*q)) ++q;
-      p = q;
-    }
+    // Saturates long before it could wrap: past 10^15 every exponent gives
+    // the same 0 or infinity for any text that fits memory.
+    constexpr int64_t kExponentCap = 1000000000000000;
+    int64_t exponent = 0;
+    for (; IsDigit(*q); ++q) exponent = std::min(exponent * 10 + (*q - '0'), kExponentCap);
+    number.exponent = negative ? -exponent : exponent;
   }
-  // Only the prefix goes to strtod, so its hexadecimal and "inf" forms never apply.
-  std::string prefix(text, static_cast<size_t>(p - text));
-  return std::strtod(prefix.c_str(), nullptr);
+  return NearestDouble(number);
 }
 
 float NarrowToFloat(double value) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <host/final_path.h>
+#include <host/x87_precision.h>
 
 #include "fatal_check.h"
 #include "vorlith_exports.h"
@@ -31,6 +32,10 @@ bool FileCanBeOpened(const char* path) {
 }  // namespace
 
 void LoadXML(const char* xmlFile, int32_t xmlNo, uint32_t ignoreWhitespaces) {
+  // Xerces-C reads the numbers of schema values and facets with the C
+  // runtime's strtod, which computes on the x87 unit: at the precision a
+  // thread starts with, not at a device's 24 bits.
+  X87DoublePrecision precision;
   const char* path = xmlFile ? xmlFile : "";
   CheckParser();
   std::string message = std::string("Could not open XML file: ") + path;

@@ -1,5 +1,7 @@
 #include "vorlith_state.h"
 
+#include <host/x87_precision.h>
+
 #include "fatal_check.h"
 
 namespace {
@@ -26,7 +28,10 @@ void EmptySlot(int32_t xmlNo) {
   slot = nullptr;
 }
 
+// Xerces-C starts and stops at double precision, as LOAD XML parses (see
+// there).
 void StartPlugin() {
+  X87DoublePrecision precision;
   if (g_state.parser) return;
   try {
     g_state.parser = new XMLParser();
@@ -38,6 +43,7 @@ void StartPlugin() {
 }
 
 void StopPlugin() {
+  X87DoublePrecision precision;
   for (int32_t xmlNo = 1; xmlNo <= XML_MAX_DOCUMENTS; ++xmlNo) EmptySlot(xmlNo);
   // The library is terminated with the parser, after its documents.
   delete g_state.parser;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <host/x87_precision.h>
+
 namespace {
 
 TEST(Codegen, FloatStepsAreRoundedToSinglePrecision) {
@@ -31,6 +33,37 @@ TEST(Codegen, TheX87PrecisionIsTheOneTheRunAsks) {
   unsigned short control = 0;
   __asm__ volatile("fnstcw %0" : "=m"(control));
   EXPECT_EQ((control >> 8) & 3u, expected) << "x87 control word 0x" << std::hex << control;
+}
+
+unsigned X87Control() {
+  unsigned short control = 0;
+  __asm__ volatile("fnstcw %0" : "=m"(control));
+  return control;
+}
+
+void SetX87Control(unsigned short control) { __asm__ volatile("fldcw %0" : : "m"(control)); }
+
+// From 24 bits, the precision a device leaves, and from 64: double precision
+// while the guard lives, nothing else of the control word touched, and the
+// word as it was after it, also when an exception leaves its scope.
+TEST(Codegen, TheDoublePrecisionGuardSetsAndRestoresTheControlWord) {
+  const unsigned original = X87Control();
+  for (unsigned precision : {0u, 3u}) {
+    const unsigned short before = static_cast<unsigned short>((original & ~0x0300u) | precision << 8 | 0x0c00u);
+    SetX87Control(before);
+    {
+      X87DoublePrecision guard;
+      EXPECT_EQ(X87Control(), (before & ~0x0300u) | 0x0200u);
+    }
+    EXPECT_EQ(X87Control(), before);
+    try {
+      X87DoublePrecision guard;
+      throw 1;
+    } catch (int) {
+    }
+    EXPECT_EQ(X87Control(), before);
+  }
+  SetX87Control(static_cast<unsigned short>(original));
 }
 #endif
 

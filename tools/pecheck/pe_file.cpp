@@ -1,5 +1,7 @@
 #include "pe_file.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint16_t kFileDll = 0x2000;
@@ -8,6 +10,9 @@ constexpr uint32_t kExportDirectory = 0;
 constexpr uint32_t kImportDirectory = 1;
 constexpr uint32_t kResourceDirectory = 2;
 constexpr uint32_t kDebugDirectory = 6;
+constexpr uint32_t kRelocationDirectory = 5;
+constexpr uint16_t kRelocationHighLow = 3;
+constexpr uint16_t kRelocationPadding = 0;
 constexpr uint32_t kStringResource = 6;
 constexpr uint32_t kResourceSubdirectory = 0x80000000u;
 // Type, name (bundle) and language: a deeper tree is not a resource section.
@@ -71,20 +76,52 @@ bool Fail(std::string* error, const std::string& what) {
 bool ReadExports(const Reader& r, uint32_t rva, uint32_t size, PeFile* out, std::string* error) {
   if (rva == 0) return true;
   uint64_t dir;
-  uint32_t names = 0, name_table = 0;
-  if (size < 40 || !r.Map(rva, 40, &dir) || !r.U32(dir + 24, &names) || !r.U32(dir + 32, &name_table))
+  uint32_t functions = 0, names = 0, function_table = 0, name_table = 0, ordinal_table = 0;
+  if (size < 40 || !r.Map(rva, 40, &dir) || !r.U32(dir + 20, &functions) || !r.U32(dir + 24, &names) ||
+      !r.U32(dir + 28, &function_table) || !r.U32(dir + 32, &name_table) || !r.U32(dir + 36, &ordinal_table))
     return Fail(error, "export directory outside the file");
-  uint64_t table;
+  uint64_t table, ordinals, addresses;
   if (names > (1u << 16) || !r.Map(name_table, names * 4, &table)) return Fail(error, "export name table outside the file");
+  if (!r.Map(ordinal_table, names * 2, &ordinals) || functions > (1u << 16) ||
+      !r.Map(function_table, functions * 4, &addresses))
+    return Fail(error, "export address tables outside the file");
   for (uint32_t i = 0; i < names; ++i) {
-    uint32_t name_rva;
+    uint32_t name_rva, address = 0;
+    uint16_t ordinal = 0;
     uint64_t at;
     std::string name;
     if (!r.U32(table + 4 * i, &name_rva) || !r.Map(name_rva, 1, &at) || !r.Text(at, &name))
       return Fail(error, "export name outside the file");
+    if (!r.U16(ordinals + 2 * i, &ordinal) || ordinal >= functions || !r.U32(addresses + 4ull * ordinal, &address))
+      return Fail(error, "export ordinal outside its table");
     out->export_names.push_back(name);
+    out->export_addresses.push_back(address);
   }
   return true;
+}
+
+// The import lookup table of one DLL, read beside its address table.
+bool ReadImportedFunctions(const Reader& r, const std::string& dll, uint32_t lookup, uint32_t slots, PeFile* out,
+                           std::string* error) {
+  if (lookup == 0) lookup = slots;
+  for (uint32_t k = 0;; ++k) {
+    if (k > (1u << 16)) return Fail(error, "import lookup table without its end");
+    uint64_t at;
+    uint32_t entry = 0;
+    if (!r.Map(lookup + 4 * k, 4, &at) || !r.U32(at, &entry)) return Fail(error, "import lookup table outside the file");
+    if (entry == 0) return true;
+    PeImport import;
+    import.slot = slots + 4 * k;
+    import.dll = dll;
+    if (entry & 0x80000000u) {
+      import.name = "#" + std::to_string(entry & 0xffff);
+    } else {
+      uint64_t name_at;
+      if (!r.Map(entry + 2, 1, &name_at) || !r.Text(name_at, &import.name))
+        return Fail(error, "imported function name outside the file");
+    }
+    out->imports.push_back(import);
+  }
 }
 
 bool ReadImports(const Reader& r, uint32_t rva, PeFile* out, std::string* error) {
@@ -93,15 +130,41 @@ bool ReadImports(const Reader& r, uint32_t rva, PeFile* out, std::string* error)
   for (uint32_t i = 0;; ++i) {
     if (i > (1u << 12)) return Fail(error, "import directory without its end");
     uint64_t at;
-    uint32_t lookup = 0, name_rva = 0;
-    if (!r.Map(rva + i * kDescriptorBytes, kDescriptorBytes, &at) || !r.U32(at, &lookup) || !r.U32(at + 12, &name_rva))
+    uint32_t lookup = 0, name_rva = 0, slots = 0;
+    if (!r.Map(rva + i * kDescriptorBytes, kDescriptorBytes, &at) || !r.U32(at, &lookup) || !r.U32(at + 12, &name_rva) ||
+        !r.U32(at + 16, &slots))
       return Fail(error, "import directory outside the file");
     if (lookup == 0 && name_rva == 0) return true;
     uint64_t name_at;
     std::string name;
     if (!r.Map(name_rva, 1, &name_at) || !r.Text(name_at, &name)) return Fail(error, "import name outside the file");
     out->imported_dlls.push_back(name);
+    if (!ReadImportedFunctions(r, name, lookup, slots, out, error)) return false;
   }
+}
+
+// Blocks of one 4 KiB page each: the page, the block's size, then 16-bit
+// entries of a type and an offset into the page.
+bool ReadRelocations(const Reader& r, uint32_t rva, uint32_t size, PeFile* out, std::string* error) {
+  if (rva == 0) return true;
+  uint64_t base;
+  if (!r.Map(rva, size, &base)) return Fail(error, "relocations outside the file");
+  for (uint32_t at = 0; at + 8 <= size;) {
+    uint32_t page = 0, bytes = 0;
+    r.U32(base + at, &page);
+    r.U32(base + at + 4, &bytes);
+    if (bytes < 8 || bytes > size - at) return Fail(error, "relocation block outside its directory");
+    for (uint32_t k = 8; k + 2 <= bytes; k += 2) {
+      uint16_t entry = 0;
+      r.U16(base + at + k, &entry);
+      const uint16_t type = entry >> 12;
+      if (type == kRelocationPadding) continue;
+      if (type != kRelocationHighLow) return Fail(error, "relocation of a kind a 32-bit DLL does not hold");
+      out->relocations.push_back(page + (entry & 0xfff));
+    }
+    at += bytes;
+  }
+  return true;
 }
 
 // One directory level: its entries as (id, target), names refused.
@@ -195,6 +258,8 @@ bool ReadPeFile(std::span<const unsigned char> bytes, PeFile* out, std::string* 
   out->is_dll = (characteristics & kFileDll) != 0;
   out->is_pe32 = magic == kPe32Magic;
   if (!out->is_pe32) return Fail(error, "not a PE32 optional header");
+  if (!r.U32(optional + 16, &out->entry_point) || !r.U32(optional + 28, &out->image_base))
+    return Fail(error, "optional header cut short");
 
   uint32_t directory_count = 0;
   constexpr uint64_t kDirectoriesAt = 96;  // in the PE32 optional header
@@ -214,9 +279,10 @@ bool ReadPeFile(std::span<const unsigned char> bytes, PeFile* out, std::string* 
   uint64_t section_at = optional + optional_size;
   for (uint16_t i = 0; i < sections; ++i) {
     Section s;
+    PeSection listed;
     uint64_t at = section_at + 40ull * i;
     if (!r.U32(at + 8, &s.size) || !r.U32(at + 12, &s.rva) || !r.U32(at + 16, &s.file_size) ||
-        !r.U32(at + 20, &s.file_offset))
+        !r.U32(at + 20, &s.file_offset) || !r.U32(at + 36, &listed.characteristics))
       return Fail(error, "section table cut short");
     std::string name;
     for (uint64_t c = 0; c < 8; ++c) {
@@ -228,6 +294,12 @@ bool ReadPeFile(std::span<const unsigned char> bytes, PeFile* out, std::string* 
     }
     if (name.rfind(".debug", 0) == 0 || name.rfind("/", 0) == 0) out->debug_sections.push_back(name);
     r.sections_.push_back(s);
+    listed.name = name;
+    listed.rva = s.rva;
+    listed.size = std::max(s.size, s.file_size);
+    listed.file_offset = s.file_offset;
+    listed.file_size = s.file_size;
+    out->sections.push_back(listed);
   }
 
   uint32_t rva, size;
@@ -236,6 +308,25 @@ bool ReadPeFile(std::span<const unsigned char> bytes, PeFile* out, std::string* 
   if (!ReadExports(r, rva, size, out, error)) return false;
   if (!directory(kImportDirectory, &rva, &size)) return Fail(error, "data directories cut short");
   if (!ReadImports(r, rva, out, error)) return false;
+  if (!directory(kRelocationDirectory, &rva, &size)) return Fail(error, "data directories cut short");
+  if (!ReadRelocations(r, rva, size, out, error)) return false;
   if (!directory(kResourceDirectory, &rva, &size)) return Fail(error, "data directories cut short");
   return ReadStrings(r, rva, size, out, error);
+}
+
+const PeSection* SectionAt(const PeFile& pe, uint32_t rva) {
+  for (const PeSection& s : pe.sections) {
+    if (rva >= s.rva && rva - s.rva < s.size) return &s;
+  }
+  return nullptr;
+}
+
+bool ReadWordAt(const PeFile& pe, std::span<const unsigned char> bytes, uint32_t rva, uint32_t* value) {
+  const PeSection* s = SectionAt(pe, rva);
+  if (!s || rva - s->rva > s->file_size || s->file_size - (rva - s->rva) < 4) return false;
+  const uint64_t at = uint64_t{s->file_offset} + (rva - s->rva);
+  if (at + 4 > bytes.size()) return false;
+  *value = static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+  return true;
 }
