@@ -103,6 +103,19 @@ bool Inside(const std::string& root, const std::string& path) {
   return p.size() > r.size() && p.compare(0, r.size(), r) == 0;
 }
 
+// Closed however the scope ends (the paths made while it is open may run
+// out of memory).
+struct OpenFile {
+  explicit OpenFile(HANDLE opened) : handle(opened) {}
+  ~OpenFile() {
+    if (Opened()) CloseHandle(handle);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  bool Opened() const { return handle != INVALID_HANDLE_VALUE; }
+  HANDLE handle;
+};
+
 // Windows opens a device, not a file, for these names in any folder and with
 // any extension ("aux.dtd", "sub/nul.txt"), blanks and dots at the end
 // ignored; COM and LPT also with the code page's superscript digits.
@@ -148,10 +161,9 @@ HANDLE OpenReferenceForReading(const char* path) {
 ReferenceRoot DocumentFolderTree(const std::string& documentPath) {
   if (documentPath.empty() || NamesAHost(documentPath)) return {};
   std::string named = FolderOf(FullPathOf(documentPath.c_str()));
-  HANDLE file = OpenReferenceForReading(documentPath.c_str());
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string onDisk = named.empty() ? std::string() : FolderOf(FinalPathOf(file));
-  CloseHandle(file);
+  OpenFile file(OpenReferenceForReading(documentPath.c_str()));
+  if (!file.Opened()) return {};
+  std::string onDisk = named.empty() ? std::string() : FolderOf(FinalPathOf(file.handle));
   if (named.empty() || onDisk.empty()) return {};
   return {named, onDisk};
 }
@@ -190,10 +202,9 @@ std::optional<std::string> ResolveLocalReference(const ReferenceRoot& root, cons
     return std::nullopt;
   }
   if (NamesADevice(full.substr(rootLength))) return std::nullopt;
-  HANDLE file = open(full.c_str());
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::string final = GetFileType(file) == FILE_TYPE_DISK ? FinalPathOf(file) : std::string();
-  CloseHandle(file);
+  OpenFile file(open(full.c_str()));
+  if (!file.Opened()) return std::nullopt;
+  std::string final = GetFileType(file.handle) == FILE_TYPE_DISK ? FinalPathOf(file.handle) : std::string();
   if (final.empty() || !Inside(root.onDisk, final)) return std::nullopt;
   return final;
 }

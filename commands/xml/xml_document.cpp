@@ -72,7 +72,8 @@ DOMDocument* XMLDocument::Parse(const std::string& path) {
 
   // As a local file source the path is never taken for a URL.
   TranscodedName systemId(path.c_str());
-  Wrapper4InputSource input(new LocalFileInputSource(systemId.Text()));
+  std::unique_ptr<LocalFileInputSource> source(new LocalFileInputSource(systemId.Text()));
+  Wrapper4InputSource input(source.release());
   DOMDocument* parsed = nullptr;
   try {
     parsed = domBuilder->parse(&input);
