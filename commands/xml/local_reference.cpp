@@ -105,13 +105,13 @@ bool Inside(const std::string& root, const std::string& path) {
 
 // Closed however the scope ends (the paths made while it is open may run
 // out of memory).
-struct OpenFile {
-  explicit OpenFile(HANDLE opened) : handle(opened) {}
-  ~OpenFile() {
+struct HeldHandle {
+  explicit HeldHandle(HANDLE opened) : handle(opened) {}
+  ~HeldHandle() {
     if (Opened()) CloseHandle(handle);
   }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
+  HeldHandle(const HeldHandle&) = delete;
+  HeldHandle& operator=(const HeldHandle&) = delete;
   bool Opened() const { return handle != INVALID_HANDLE_VALUE; }
   HANDLE handle;
 };
@@ -161,7 +161,7 @@ HANDLE OpenReferenceForReading(const char* path) {
 ReferenceRoot DocumentFolderTree(const std::string& documentPath) {
   if (documentPath.empty() || NamesAHost(documentPath)) return {};
   std::string named = FolderOf(FullPathOf(documentPath.c_str()));
-  OpenFile file(OpenReferenceForReading(documentPath.c_str()));
+  HeldHandle file(OpenReferenceForReading(documentPath.c_str()));
   if (!file.Opened()) return {};
   std::string onDisk = named.empty() ? std::string() : FolderOf(FinalPathOf(file.handle));
   if (named.empty() || onDisk.empty()) return {};
@@ -202,7 +202,7 @@ std::optional<std::string> ResolveLocalReference(const ReferenceRoot& root, cons
     return std::nullopt;
   }
   if (NamesADevice(full.substr(rootLength))) return std::nullopt;
-  OpenFile file(open(full.c_str()));
+  HeldHandle file(open(full.c_str()));
   if (!file.Opened()) return std::nullopt;
   std::string final = GetFileType(file.handle) == FILE_TYPE_DISK ? FinalPathOf(file.handle) : std::string();
   if (final.empty() || !Inside(root.onDisk, final)) return std::nullopt;
