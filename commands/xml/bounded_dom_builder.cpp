@@ -6,7 +6,10 @@
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/RuntimeException.hpp>
+#include <xercesc/validators/DTD/DTDAttDef.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
+#include <xercesc/framework/XMLNotationDecl.hpp>
 
 #include "content_model_size.h"
 #include "grammar_bounds.h"
@@ -14,6 +17,8 @@
 using namespace xercesc;
 
 namespace {
+
+std::u16string_view View(const XMLCh* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
 int32_t Clamp(XMLFileLoc value) {
   return value > static_cast<XMLFileLoc>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
@@ -38,6 +43,7 @@ void BoundedDOMBuilder::startDocument() {
   depth = 0;
   refusal.clear();
   declaredAttributes.clear();
+  names.Reset();
   DOMLSParserImpl::startDocument();
 }
 
@@ -48,7 +54,22 @@ void BoundedDOMBuilder::Refuse(std::string why) {
   ThrowXMLwithMemMgr(RuntimeException, XMLExcepts::Gen_UnexpectedEOF, getMemoryManager());
 }
 
+void BoundedDOMBuilder::CheckNames(bool held) {
+  if (!held) Refuse(NameFloodGuard::Reason());
+}
+
+void BoundedDOMBuilder::entityDecl(const DTDEntityDecl& entityDecl, const bool isPEDecl, const bool isIgnored) {
+  CheckNames(names.AddDeclaredName(View(entityDecl.getName())));
+  DOMLSParserImpl::entityDecl(entityDecl, isPEDecl, isIgnored);
+}
+
+void BoundedDOMBuilder::notationDecl(const XMLNotationDecl& notDecl, const bool isIgnored) {
+  CheckNames(names.AddDeclaredName(View(notDecl.getName())));
+  DOMLSParserImpl::notationDecl(notDecl, isIgnored);
+}
+
 void BoundedDOMBuilder::elementDecl(const DTDElementDecl& decl, const bool isIgnored) {
+  CheckNames(names.AddDeclaredName(View(decl.getFullName())));
   // A particle, its repeat and its link; nested repeats of one particle
   // would make a chain without particles.
   constexpr uint64_t kMaxNodes = 4 * kMaxContentParticles;
@@ -65,6 +86,7 @@ void BoundedDOMBuilder::elementDecl(const DTDElementDecl& decl, const bool isIgn
 void BoundedDOMBuilder::attDef(const DTDElementDecl& elemDecl, const DTDAttDef& attDef, const bool ignoring) {
   if (++declaredAttributes[&elemDecl] > kMaxAttributesPerElement)
     Refuse("An element has more than " + std::to_string(kMaxAttributesPerElement) + " attributes");
+  CheckNames(names.AddAttribute(View(attDef.getFullName())));
   DOMLSParserImpl::attDef(elemDecl, attDef, ignoring);
 }
 
@@ -75,6 +97,13 @@ void BoundedDOMBuilder::startElement(const XMLElementDecl& elemDecl, const unsig
     Refuse("Elements nest deeper than " + std::to_string(kMaxElementDepth) + " levels");
   if (attrCount > kMaxAttributesPerElement)
     Refuse("An element has more than " + std::to_string(kMaxAttributesPerElement) + " attributes");
+  CheckNames(names.AddElement(View(elemPrefix), View(elemDecl.getBaseName()), urlId));
+  for (XMLSize_t i = 0; i < attrCount; ++i) {
+    const XMLAttr* attribute = attrList.elementAt(i);
+    CheckNames(names.AddAttribute(View(attribute->getQName())));
+    CheckNames(names.AddPooledName(View(getScanner()->getURIText(attribute->getURIId()))));
+  }
+  CheckNames(names.AddPooledName(View(getScanner()->getURIText(urlId))));
   // An empty element ends inside this call, through endElement.
   DOMLSParserImpl::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
 }

@@ -1,5 +1,6 @@
 #include "external_resource_guard.h"
 
+#include <memory>
 #include <optional>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -24,5 +25,9 @@ DOMLSInput* ExternalResourceGuard::resolveResource(const XMLCh* resourceType, co
     if (refusal) ThrowXML1(RuntimeException, XMLExcepts::Gen_CouldNotOpenExtEntity, systemId ? systemId : u"");
   }
   TranscodedName native(path->c_str());
-  return new Wrapper4InputSource(new LocalFileInputSource(native.Text()));
+  // The wrapper adopts the source once it exists.
+  std::unique_ptr<LocalFileInputSource> source(new LocalFileInputSource(native.Text()));
+  DOMLSInput* input = new Wrapper4InputSource(source.get());
+  source.release();
+  return input;
 }

@@ -19,6 +19,9 @@ inline constexpr uint32_t kMaxSchemaNesting = 64;
 inline constexpr uint32_t kMaxSchemaFiles = 64;
 // Attributes of one element, namespace declarations and defaults included.
 inline constexpr uint64_t kMaxAttributesPerElement = 1000;
+// Enumeration values of one schema type: the library compares a value with
+// each of them in turn.
+inline constexpr uint64_t kMaxEnumerationValues = 1000;
 // A schema pattern: its length, and how deep its groups nest.
 inline constexpr size_t kMaxPatternLength = 1000;
 inline constexpr uint32_t kMaxPatternNesting = 16;

@@ -10,7 +10,7 @@ using namespace xercesc;
 
 uint64_t LoadMemoryBound(uint64_t fileSize) {
   uint64_t scaled = fileSize > UINT64_MAX / kLoadMemoryPerFileByte ? UINT64_MAX : fileSize * kLoadMemoryPerFileByte;
-  return std::max(kLoadMemoryFloor, scaled);
+  return std::min(kLoadMemoryCeiling, std::max(kLoadMemoryFloor, scaled));
 }
 
 void LoadMemoryBudget::Arm(uint64_t newLimit) {

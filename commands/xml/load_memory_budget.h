@@ -10,12 +10,14 @@
 #include <xercesc/framework/MemoryManager.hpp>
 
 // The bound for a file of fileSize bytes: kLoadMemoryPerFileByte times its
-// size, at least kLoadMemoryFloor. The library's DOM alone holds up to about
-// 80 bytes per byte of file (one empty element and one character of text
-// per five bytes); what grows past 128 comes from text that entities or
-// attribute defaults repeat.
+// size, at least kLoadMemoryFloor, at most kLoadMemoryCeiling whatever the
+// size (the plug-in lives in a 32-bit game). The library's DOM alone holds
+// up to about 80 bytes per byte of file (one empty element and one character
+// of text per five bytes); what grows past 128 comes from text that entities
+// or attribute defaults repeat. The node index counts too.
 inline constexpr uint64_t kLoadMemoryFloor = uint64_t{64} << 20;
 inline constexpr uint64_t kLoadMemoryPerFileByte = 128;
+inline constexpr uint64_t kLoadMemoryCeiling = uint64_t{512} << 20;
 uint64_t LoadMemoryBound(uint64_t fileSize);
 
 // Also the arena of one document: what the library never gives back (it

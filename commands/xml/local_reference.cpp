@@ -103,6 +103,47 @@ bool Inside(const std::string& root, const std::string& path) {
   return p.size() > r.size() && p.compare(0, r.size(), r) == 0;
 }
 
+// Closed however the scope ends (the paths made while it is open may run
+// out of memory).
+struct HeldHandle {
+  explicit HeldHandle(HANDLE opened) : handle(opened) {}
+  ~HeldHandle() {
+    if (Opened()) CloseHandle(handle);
+  }
+  HeldHandle(const HeldHandle&) = delete;
+  HeldHandle& operator=(const HeldHandle&) = delete;
+  bool Opened() const { return handle != INVALID_HANDLE_VALUE; }
+  HANDLE handle;
+};
+
+// Windows opens a device, not a file, for these names in any folder and with
+// any extension ("aux.dtd", "sub/nul.txt"), blanks and dots at the end
+// ignored; COM and LPT also with the code page's superscript digits.
+bool IsDeviceName(std::string component) {
+  size_t dot = component.find('.');
+  if (dot != std::string::npos) component.erase(dot);
+  while (!component.empty() && (component.back() == ' ' || component.back() == '.')) component.pop_back();
+  std::transform(component.begin(), component.end(), component.begin(), Lower);
+  for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$"})
+    if (component == device) return true;
+  if (component.size() != 4 || (component.compare(0, 3, "com") != 0 && component.compare(0, 3, "lpt") != 0))
+    return false;
+  const unsigned char digit = static_cast<unsigned char>(component[3]);
+  return (digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
+}
+
+bool NamesADevice(const std::string& path) {
+  const std::string slashed = Slashed(path);
+  size_t start = 0;
+  while (start <= slashed.size()) {
+    size_t end = slashed.find('/', start);
+    if (end == std::string::npos) end = slashed.size();
+    if (IsDeviceName(slashed.substr(start, end - start))) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool NamesAHost(const std::string& reference) {
@@ -120,10 +161,9 @@ HANDLE OpenReferenceForReading(const char* path) {
 ReferenceRoot DocumentFolderTree(const std::string& documentPath) {
   if (documentPath.empty() || NamesAHost(documentPath)) return {};
   std::string named = FolderOf(FullPathOf(documentPath.c_str()));
-  HANDLE file = OpenReferenceForReading(documentPath.c_str());
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string onDisk = named.empty() ? std::string() : FolderOf(FinalPathOf(file));
-  CloseHandle(file);
+  HeldHandle file(OpenReferenceForReading(documentPath.c_str()));
+  if (!file.Opened()) return {};
+  std::string onDisk = named.empty() ? std::string() : FolderOf(FinalPathOf(file.handle));
   if (named.empty() || onDisk.empty()) return {};
   return {named, onDisk};
 }
@@ -148,14 +188,23 @@ std::optional<std::string> ResolveLocalReference(const ReferenceRoot& root, cons
     }
     candidate = folder + "/" + *target;
   }
-  // By its text first, so that nothing outside the tree is opened; then where
-  // the file system finds it, so that a link cannot lead out.
+  // By its text first, so that nothing outside the tree and no device is
+  // opened; then where the file system finds it, so that a link cannot lead
+  // out.
   std::string full = FullPathOf(candidate.c_str());
-  if (full.empty() || !(Inside(root.named, full) || Inside(root.onDisk, full))) return std::nullopt;
-  HANDLE file = open(full.c_str());
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::string final = GetFileType(file) == FILE_TYPE_DISK ? FinalPathOf(file) : std::string();
-  CloseHandle(file);
+  if (full.empty()) return std::nullopt;
+  size_t rootLength = 0;
+  if (Inside(root.named, full)) {
+    rootLength = root.named.size();
+  } else if (Inside(root.onDisk, full)) {
+    rootLength = root.onDisk.size();
+  } else {
+    return std::nullopt;
+  }
+  if (NamesADevice(full.substr(rootLength))) return std::nullopt;
+  HeldHandle file(open(full.c_str()));
+  if (!file.Opened()) return std::nullopt;
+  std::string final = GetFileType(file.handle) == FILE_TYPE_DISK ? FinalPathOf(file.handle) : std::string();
   if (final.empty() || !Inside(root.onDisk, final)) return std::nullopt;
   return final;
 }

@@ -32,8 +32,9 @@ HANDLE OpenReferenceForReading(const char* path);
 // base (a path or file URL; empty for the document itself), when it is a
 // regular file inside root. Relative references resolve against base's
 // folder. Refused (none): any scheme but file, a host, absolute paths, file
-// URLs outside root, ".." that leaves it, and anything that is not a regular
-// file.
+// URLs outside root, ".." that leaves it, a device name (CON, NUL, COM1,
+// aux.dtd, ...) anywhere below root, and anything that is not a regular
+// file. Only a candidate inside root by its text is opened.
 std::optional<std::string> ResolveLocalReference(const ReferenceRoot& root, const std::string& base,
                                                  const std::string& systemId,
                                                  ReferenceOpener open = OpenReferenceForReading);

@@ -46,56 +46,86 @@ std::string LocalPart(const XMLCh* qname) {
 
 using Key = SchemaDefinition::Key;
 
-// The written-out size of every definition, references resolved by kind and
-// local name (to the largest of that name); none when one is past the bound.
-std::optional<std::string> CheckSizes(const std::vector<SchemaDefinition>& definitions) {
-  std::map<Key, std::vector<size_t>> byKey;
+std::string TooManyParticles() {
+  return "A schema content model holds more than " + std::to_string(kMaxContentParticles) + " particles";
+}
+
+// One walk over the names, each definition and each use looked at once, so
+// that many definitions of one name cost no more than as many of different
+// names. A name whose definitions use it again, directly or round a circle
+// (the library reports the circle), adds nothing where it is still open.
+}  // namespace
+
+std::optional<std::string> ContentModelRefusal(const std::vector<SchemaDefinition>& definitions) {
+  constexpr size_t kNone = SIZE_MAX;
+  std::map<Key, size_t> nameOf;
+  std::vector<std::vector<size_t>> definitionsOf;  // by name
+  for (size_t i = 0; i < definitions.size(); ++i) {
+    if (definitions[i].key.second.empty()) continue;
+    auto [at, added] = nameOf.try_emplace(definitions[i].key, definitionsOf.size());
+    if (added) definitionsOf.emplace_back();
+    definitionsOf[at->second].push_back(i);
+  }
+  // Every use resolved to its name once.
+  std::vector<std::vector<size_t>> usedName(definitions.size());
   for (size_t i = 0; i < definitions.size(); ++i)
-    if (!definitions[i].key.second.empty()) byKey[definitions[i].key].push_back(i);
-  // Depth-first over the uses, with a stack of its own; a definition that
-  // uses itself (the library reports the circle) adds nothing the second time.
-  std::vector<uint64_t> size(definitions.size(), 0);
-  std::vector<uint8_t> state(definitions.size(), 0);  // 0 new, 1 open, 2 done
-  for (size_t start = 0; start < definitions.size(); ++start) {
-    if (state[start] == 2) continue;
-    std::vector<std::pair<size_t, size_t>> stack{{start, 0}};  // definition, next use
+    for (const auto& use : definitions[i].uses) {
+      auto found = nameOf.find(use.first);
+      usedName[i].push_back(found == nameOf.end() ? kNone : found->second);
+    }
+
+  std::vector<uint64_t> size(definitionsOf.size(), 0);
+  std::vector<uint8_t> state(definitionsOf.size(), 0);  // 0 new, 1 open, 2 done
+  // What a definition adds up to once the names it uses are done or open.
+  auto sizeOf = [&](size_t i) {
+    uint64_t total = definitions[i].own;
+    for (size_t u = 0; u < definitions[i].uses.size(); ++u)
+      if (size_t name = usedName[i][u]; name != kNone && state[name] == 2)
+        total = Plus(total, Times(definitions[i].uses[u].second, size[name]));
+    return total;
+  };
+  struct Frame {
+    size_t name;
+    size_t definition;  // position in definitionsOf[name]
+    size_t use;         // next use of that definition to resolve
+  };
+  std::vector<Frame> stack;
+  for (size_t start = 0; start < definitionsOf.size(); ++start) {
+    if (state[start] != 0) continue;
     state[start] = 1;
+    stack.push_back({start, 0, 0});
     while (!stack.empty()) {
-      const size_t at = stack.back().first;
-      size_t& next = stack.back().second;
-      const SchemaDefinition& d = definitions[at];
-      if (next < d.uses.size()) {
-        auto found = byKey.find(d.uses[next].first);
-        size_t unvisited = definitions.size();
-        if (found != byKey.end())
-          for (size_t i : found->second)
-            if (state[i] == 0) unvisited = i;
-        if (unvisited < definitions.size()) {
-          state[unvisited] = 1;
-          stack.emplace_back(unvisited, 0);
-        } else {
-          ++next;
-        }
+      Frame& top = stack.back();
+      const std::vector<size_t>& ofName = definitionsOf[top.name];
+      if (top.definition == ofName.size()) {
+        uint64_t largest = 0;
+        for (size_t i : ofName) largest = std::max(largest, sizeOf(i));
+        size[top.name] = largest;
+        state[top.name] = 2;
+        stack.pop_back();
         continue;
       }
-      uint64_t total = d.own;
-      for (const auto& [key, times] : d.uses) {
-        uint64_t used = 0;
-        if (auto found = byKey.find(key); found != byKey.end())
-          for (size_t i : found->second)
-            if (state[i] == 2) used = std::max(used, size[i]);
-        total = Plus(total, Times(times, used));
+      const size_t at = ofName[top.definition];
+      if (top.use == usedName[at].size()) {
+        ++top.definition;
+        top.use = 0;
+        continue;
       }
-      size[at] = total;
-      state[at] = 2;
-      stack.pop_back();
+      const size_t name = usedName[at][top.use++];
+      if (name != kNone && state[name] == 0) {
+        state[name] = 1;
+        stack.push_back({name, 0, 0});  // top is not used after this
+      }
     }
   }
-  for (uint64_t s : size)
-    if (s > kMaxContentParticles)
-      return "A schema content model holds more than " + std::to_string(kMaxContentParticles) + " particles";
+  for (size_t name = 0; name < size.size(); ++name)
+    if (size[name] > kMaxContentParticles) return TooManyParticles();
+  for (size_t i = 0; i < definitions.size(); ++i)
+    if (definitions[i].key.second.empty() && sizeOf(i) > kMaxContentParticles) return TooManyParticles();
   return std::nullopt;
 }
+
+namespace {
 
 class SchemaScanner : public SAXParser {
  public:
@@ -114,10 +144,10 @@ class SchemaScanner : public SAXParser {
 
   std::optional<std::string> refusal;
 
-  void startElement(const XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const,
+  void startElement(const XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
                     const RefVectorOf<XMLAttr>& attrs, const XMLSize_t attrCount, const bool isEmpty,
                     const bool) override {
-    Open(decl, urlId, attrs, attrCount);
+    Open(decl, urlId, prefix, attrs, attrCount);
     if (isEmpty) Close();
   }
   void endElement(const XMLElementDecl&, const unsigned int, const bool, const XMLCh* const) override { Close(); }
@@ -134,10 +164,16 @@ class SchemaScanner : public SAXParser {
   struct OpenElement {
     bool definition;  // opened a definition
     uint64_t times;   // how many times what it holds is written out
+    uint64_t enumerations = 0;  // enumeration values it holds (a restriction's)
   };
 
-  void Open(const XMLElementDecl& decl, unsigned int urlId, const RefVectorOf<XMLAttr>& attrs, XMLSize_t count) {
+  void Open(const XMLElementDecl& decl, unsigned int urlId, const XMLCh* prefix, const RefVectorOf<XMLAttr>& attrs,
+            XMLSize_t count) {
     if (refusal) return;
+    if (!CountNames(decl, urlId, prefix, attrs, count)) {
+      refusal = NameFloodGuard::Reason();
+      return;
+    }
     if (open.size() >= kMaxSchemaNesting) {
       refusal = "A schema file nests elements deeper than " + std::to_string(kMaxSchemaNesting) + " levels";
       return;
@@ -150,7 +186,7 @@ class SchemaScanner : public SAXParser {
       return nullptr;
     };
     const uint64_t outer = open.empty() ? 1 : open.back().times;
-    OpenElement entry{false, outer};
+    OpenElement entry{false, outer, 0};
     if (name == "complexType" || (name == "group" && attr(u"name"))) {
       const XMLCh* defined = attr(u"name");
       known.definitions.push_back(
@@ -176,10 +212,35 @@ class SchemaScanner : public SAXParser {
     } else if (name == "extension" && !current.empty()) {
       if (const XMLCh* base = attr(u"base"))
         known.definitions[current.back()].uses.emplace_back(Key{"type", LocalPart(base)}, 1);
+    } else if (name == "enumeration" && !open.empty()) {
+      // The library tests a value against its type's values one by one.
+      if (++open.back().enumerations > kMaxEnumerationValues)
+        refusal = "A schema type has more than " + std::to_string(kMaxEnumerationValues) + " enumeration values";
     } else if (name == "pattern") {
       if (auto why = PatternRefusal(attr(u"value"))) refusal = *why;
     }
     open.push_back(entry);
+  }
+
+  bool CountNames(const XMLElementDecl& decl, unsigned int urlId, const XMLCh* prefix,
+                  const RefVectorOf<XMLAttr>& attrs, XMLSize_t count) {
+    NameFloodGuard& names = known.names;
+    auto view = [](const XMLCh* text) { return text ? std::u16string_view(text) : std::u16string_view(); };
+    if (!names.AddElement(view(prefix), view(decl.getBaseName()), urlId) ||
+        !names.AddPooledName(view(getScanner().getURIText(urlId))))
+      return false;
+    const bool declaresElement = XMLString::equals(getScanner().getURIText(urlId), SchemaNamespace()) &&
+                                 XMLString::equals(decl.getBaseName(), u"element");
+    for (XMLSize_t i = 0; i < count; ++i) {
+      const XMLAttr* attribute = attrs.elementAt(i);
+      if (!names.AddAttribute(view(attribute->getQName())) ||
+          !names.AddPooledName(view(getScanner().getURIText(attribute->getURIId()))))
+        return false;
+      if (declaresElement && XMLString::equals(attribute->getName(), u"name") &&
+          !names.AddSchemaElement(view(attribute->getValue())))
+        return false;
+    }
+    return true;
   }
 
   void Close() {
@@ -213,6 +274,10 @@ std::optional<std::string> PrescanSchema(const std::string& path, SchemaSizes& s
     // What stops this scan without a refusal the library reports again
     // when it reads the file.
   }
+  // A content model past its bound is the plainer reason where a flood of
+  // names stopped the scan inside it.
+  if (sizes.names.Refused())
+    if (auto models = ContentModelRefusal(sizes.definitions)) return models;
   if (scanner.refusal) return scanner.refusal;
-  return CheckSizes(sizes.definitions);
+  return ContentModelRefusal(sizes.definitions);
 }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "name_flood_guard.h"
+
 // One content model of a schema (a complex type or a named group): the
 // particles it holds itself and what it copies from other definitions.
 struct SchemaDefinition {
@@ -27,13 +29,25 @@ struct SchemaSizes {
   void Clear() {
     definitions.clear();
     files = 0;
+    names.Reset();
   }
   std::vector<SchemaDefinition> definitions;
   uint32_t files = 0;
+  // The names the schema files bring: the library builds each file's DOM and
+  // files its element declarations in tables of fixed size.
+  NameFloodGuard names;
 };
 
+// Why the definitions are refused, or none: the written-out size of one,
+// references resolved by kind and local name (to the largest definition of
+// that name), is past the bound. Work in proportion to the definitions and
+// their uses.
+std::optional<std::string> ContentModelRefusal(const std::vector<SchemaDefinition>& definitions);
+
 // Scans the schema file at path. Why it is refused, or none: nesting past
-// the bound, a content model with more particles than the bound, a pattern
+// the bound, a content model with more particles than the bound, a type with
+// more enumeration values than the bound, more names in one bucket of the
+// library's tables than the bound, a pattern
 // whose matching could take without end, a document type declaration (whose
 // content models the library would build without the bounds of the
 // document's own), more schema files in the load than the bound. The sizes

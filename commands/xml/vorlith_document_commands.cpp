@@ -1,5 +1,6 @@
 // LOAD XML, DELETE XML, XML EXIST and the error record queries.
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include <host/core_string.h>
@@ -38,13 +39,27 @@ void LoadXML(const char* xmlFile, int32_t xmlNo, uint32_t ignoreWhitespaces) {
   X87DoublePrecision precision;
   const char* path = xmlFile ? xmlFile : "";
   CheckParser();
-  std::string message = std::string("Could not open XML file: ") + path;
-  FatalCheck(FileCanBeOpened(path), message.c_str());
+  if (!FileCanBeOpened(path)) {
+    // Out of memory for the message, the box says what it can.
+    std::string message;
+    try {
+      message = std::string("Could not open XML file: ") + path;
+    } catch (const std::bad_alloc&) {
+      message.clear();
+    }
+    FatalCheck(0, message.empty() ? "Could not open XML file: " : message.c_str());
+  }
   CheckRange(xmlNo);
   EmptySlot(xmlNo);
   std::unique_ptr<XMLDocument> document = State().parser->Load(path, ignoreWhitespaces != 0);
   if (!document) return;
-  auto* slot = new XMLDocumentSlot();
+  // Out of memory for the slot: the load fails as any other, nothing held.
+  auto* slot = new (std::nothrow) XMLDocumentSlot();
+  if (!slot) {
+    document.reset();
+    State().parser->RecordFailure("Unexpected error during parsing");
+    return;
+  }
   slot->xmlDocument = std::move(document);
   State().slots[static_cast<size_t>(xmlNo - 1)] = slot;
 }

@@ -1,9 +1,5 @@
 #include "xml_document.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include <host/final_path.h>
 #include <platform_paths.h>
 #include <xercesc/dom/DOMConfiguration.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -14,12 +10,17 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "document_file.h"
 #include "local_reference.h"
 #include "xml_transcode.h"
 
 using namespace xercesc;
 
 namespace {
+
+std::string MemoryRefusal(uint64_t limit) {
+  return "Document needs more than " + std::to_string(limit) + " bytes of memory to load";
+}
 
 // Blank, tab, carriage return and line feed only; no text counts as blank.
 bool IsAllWhiteSpace(const XMLCh* text) {
@@ -59,18 +60,20 @@ XMLDocument::~XMLDocument() {
 }
 
 DOMDocument* XMLDocument::Parse(const std::string& path) {
-  if (!IsRegularFile(path.c_str(), FILE_SHARE_READ)) {
+  // Sized from the file as opened, so that a name the C runtime would read
+  // in another code page still gets the bound of its size.
+  const std::optional<uint64_t> fileSize = RegularFileSize(path.c_str());
+  if (!fileSize) {
     errorHandler->Record("Not a regular file: " + path, 0, 0);
     return nullptr;
   }
   resourceGuard.SetRoot(DocumentFolderTree(path));
-  std::error_code sizeError;
-  uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
-  memoryBudget.Arm(LoadMemoryBound(sizeError ? 0 : fileSize));
+  memoryBudget.Arm(LoadMemoryBound(*fileSize));
 
   // As a local file source the path is never taken for a URL.
   TranscodedName systemId(path.c_str());
-  Wrapper4InputSource input(new LocalFileInputSource(systemId.Text()));
+  std::unique_ptr<LocalFileInputSource> source(new LocalFileInputSource(systemId.Text()));
+  Wrapper4InputSource input(source.release());
   DOMDocument* parsed = nullptr;
   try {
     parsed = domBuilder->parse(&input);
@@ -81,9 +84,7 @@ DOMDocument* XMLDocument::Parse(const std::string& path) {
   }
   memoryBudget.Disarm();
   if (memoryBudget.Exceeded()) {
-    errorHandler->Record("Document needs more than " + std::to_string(memoryBudget.Limit()) +
-                             " bytes of memory to load: its entities expand too far",
-                         domBuilder->Line(), domBuilder->Column());
+    errorHandler->Record(MemoryRefusal(memoryBudget.Limit()), domBuilder->Line(), domBuilder->Column());
     return nullptr;
   }
   if (!domBuilder->Refusal().empty()) {
@@ -113,8 +114,8 @@ void XMLDocument::BuildNodeIndex(const DOMDocument* domDocument) {
     int32_t index;
     size_t firstPending;
   };
-  ChunkedArray<Frame> open;
-  ChunkedArray<int32_t> pending;
+  ChunkedArray<Frame> open(&memoryBudget);
+  ChunkedArray<int32_t> pending(&memoryBudget);
   auto indexOne = [&](DOMNode* node, int32_t parent) {
     if (ignoreWhitespaces && node->getNodeType() == DOMNode::TEXT_NODE && IsAllWhiteSpace(node->getNodeValue()))
       return;
@@ -151,11 +152,27 @@ void XMLDocument::BuildNodeIndex(const DOMDocument* domDocument) {
   }
 }
 
+bool XMLDocument::IndexWithinBound(const DOMDocument* domDocument) {
+  memoryBudget.Arm(memoryBudget.Limit());
+  try {
+    BuildNodeIndex(domDocument);
+  } catch (const OutOfMemoryException&) {
+    memoryBudget.Disarm();
+    nodeEntries.clear();
+    childIndexes.clear();
+    if (!memoryBudget.Exceeded()) throw;
+    errorHandler->Record(MemoryRefusal(memoryBudget.Limit()), 0, 0);
+    return false;
+  }
+  memoryBudget.Disarm();
+  return true;
+}
+
 std::unique_ptr<XMLDocument> LoadDocument(DOMImplementation* domImplementation, const char* path,
                                           bool ignoreWhitespaces, XMLErrorHandler* errorHandler) {
   auto document = std::make_unique<XMLDocument>(domImplementation, ignoreWhitespaces, errorHandler);
   DOMDocument* parsed = document->Parse(platform::NativePath(path ? path : ""));
   if (!parsed || errorHandler->HasError()) return nullptr;
-  document->BuildNodeIndex(parsed);
+  if (!document->IndexWithinBound(parsed)) return nullptr;
   return document;
 }

@@ -51,8 +51,17 @@ class XMLDocument {
 
   // Replaces the whole index with the document element and its descendants,
   // in one walk with a stack of its own (nesting cannot exhaust the call
-  // stack) into arrays that never copy what they hold as they grow.
+  // stack) into arrays that never copy what they hold as they grow. The
+  // arrays take their memory from the load's budget: past its bound the
+  // budget's exception ends the walk.
   void BuildNodeIndex(const xercesc::DOMDocument* domDocument);
+  // BuildNodeIndex under the bound of the parse; false, with the refusal
+  // recorded and no index, when the index would take the load past it.
+  bool IndexWithinBound(const xercesc::DOMDocument* domDocument);
+
+  // What the load's budget holds: the DOM, the library's parse state and
+  // the node index.
+  uint64_t MemoryHeld() const { return memoryBudget.Held(); }
 
   const XMLNodeEntry& Entry(int32_t index) const { return nodeEntries[static_cast<size_t>(index)]; }
   int32_t NodeCount() const { return static_cast<int32_t>(nodeEntries.size()); }
@@ -82,8 +91,8 @@ class XMLDocument {
 
   // Declared first: the builder and its DOM are allocated from it.
   LoadMemoryBudget memoryBudget;
-  ChunkedArray<XMLNodeEntry> nodeEntries;
-  ChunkedArray<int32_t> childIndexes;
+  ChunkedArray<XMLNodeEntry> nodeEntries{&memoryBudget};
+  ChunkedArray<int32_t> childIndexes{&memoryBudget};
   BoundedDOMBuilder* domBuilder = nullptr;
   bool ignoreWhitespaces = false;
   XMLErrorHandler* errorHandler = nullptr;

@@ -42,3 +42,14 @@ void XMLErrorHandler::Record(const std::string& message, int32_t line, int32_t c
   errorLine = line;
   errorColumn = column;
 }
+
+void XMLErrorHandler::RecordFixed(const char* text) noexcept {
+  hasError = true;
+  errorLine = 0;
+  errorColumn = 0;
+  try {
+    errorMessage.assign(text);
+  } catch (...) {
+    errorMessage.clear();
+  }
+}

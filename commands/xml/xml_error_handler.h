@@ -17,6 +17,9 @@ class XMLErrorHandler : public xercesc::DOMErrorHandler {
 
   void Reset();
   void Record(const std::string& message, int32_t line, int32_t column);
+  // Record(text, 0, 0) that never throws: without memory for the text the
+  // message stays empty, hasError is set all the same.
+  void RecordFixed(const char* text) noexcept;
 
   bool HasError() const { return hasError; }
   std::string ErrorMessage() const { return errorMessage; }

@@ -30,12 +30,12 @@ std::unique_ptr<XMLDocument> XMLParser::Load(const char* path, bool ignoreWhites
   try {
     return LoadDocument(domImplementation, path, ignoreWhitespaces, &errorHandler);
   } catch (const DOMException&) {
-    errorHandler.Record("DOM error during parsing", 0, 0);
+    errorHandler.RecordFixed("DOM error during parsing");
   } catch (const XMLException&) {
-    errorHandler.Record("XML error during parsing", 0, 0);
+    errorHandler.RecordFixed("XML error during parsing");
   } catch (...) {
     // The library's out-of-memory exception and std::bad_alloc land here.
-    errorHandler.Record("Unexpected error during parsing", 0, 0);
+    errorHandler.RecordFixed("Unexpected error during parsing");
   }
   return nullptr;
 }

@@ -23,6 +23,9 @@ class XMLParser {
   std::unique_ptr<XMLDocument> Load(const char* path, bool ignoreWhitespaces);
 
   const XMLErrorHandler& ErrorRecord() const { return errorHandler; }
+  // Records a failure of the load after the parse, line and column 0; never
+  // throws, also without memory for the text.
+  void RecordFailure(const char* text) noexcept { errorHandler.RecordFixed(text); }
 
  private:
   xercesc::DOMImplementation* domImplementation = nullptr;

@@ -49,7 +49,7 @@ int main() {
 
   int passed = 0, failed = 0;
   for (OutcomeChecks (*table)(const std::string&) :
-       {&CheckSaveOutcomes, &CheckCachedStoreOutcomes, &CheckIniStoreOutcomes, &CheckReferenceOutcomes}) {
+       {&CheckSaveOutcomes, &CheckCachedStoreOutcomes, &CheckIniStoreOutcomes, &CheckReferenceOutcomes, &CheckXmlWindowsOutcomes}) {
     for (const OutcomeCheck& check : table(folder)) {
       if (check.held) {
         ++passed;

@@ -1,5 +1,8 @@
 #include "reference_outcomes.h"
 
+#include <utility>
+#include <vector>
+
 #include "local_reference.h"
 
 namespace {
@@ -49,8 +52,29 @@ OutcomeChecks CheckReferenceOutcomes(const std::string& base) {
     if (c == '\\') c = '/';
   url = (url.front() == '/' ? "file://" : "file:///") + url;
   checks.push_back(Same("references, a file URL inside", Resolved(root, "", url), "beside"));
-  checks.push_back(Same("references, out of the tree", Resolved(root, document, "../outside.dtd"), "(refused)"));
   checks.push_back(Same("references, an absolute path", Resolved(root, "", Join(tree, "beside.dtd")), "(refused)"));
+
+  // Refused by their text alone: nothing outside the tree and no device is
+  // ever opened. The sibling's name starts with the tree's.
+  std::string sibling = Join(base, "Caf\xE9" "2");
+  CreateDirectoryA(sibling.c_str(), nullptr);
+  Write(Join(sibling, "near.dtd"), "near");
+  std::string siblingUrl = url.substr(0, url.size() - std::string("/beside.dtd").size()) + "2/near.dtd";
+  const char* devices[] = {"CON", "NUL", "COM1", "aux.dtd", "sub/nul.txt", "lpt1.ent", "con .dtd", "Prn", "CONOUT$"};
+  std::vector<std::pair<std::string, std::string>> neverOpened = {
+      {"out of the tree", "../outside.dtd"},
+      {"out of the tree from below", "../../outside.dtd"},
+      {"a sibling folder whose name starts with the tree's", "../Caf\xE9" "2/near.dtd"},
+      {"a file URL into that sibling", siblingUrl},
+  };
+  for (const char* device : devices) neverOpened.emplace_back(std::string("the device ") + device, device);
+  for (const auto& [label, reference] : neverOpened) {
+    g_opens = 0;
+    bool refused = !ResolveLocalReference(root, label == "out of the tree from below" ? Join(sub, "below.dtd") : document,
+                                          reference, CountedOpen);
+    checks.push_back({"references, " + label + ": refused and never opened", refused && g_opens == 0,
+                      "refused " + std::to_string(refused) + ", opens " + std::to_string(g_opens)});
+  }
 
   const char* hosts[] = {"\\\\host\\share\\x.dtd", "//host/share/x.dtd",          "file://host/share/x.dtd",
                          "file:////host/share/x.dtd", "file:\\\\host\\share\\x.dtd", "file:///%5C%5Chost/x.dtd"};

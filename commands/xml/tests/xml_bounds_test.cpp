@@ -147,17 +147,22 @@ TEST_F(XmlBoundsTest, ExpandedTextPastTheBoundIsRefused) {
   EXPECT_EQ(document->GetAttributeValueByName(0, "v").size(), 3000000u);
 }
 
-TEST(LoadMemoryBoundTest, ScalesWithTheFileAboveAFloor) {
+TEST(LoadMemoryBoundTest, ScalesWithTheFileBetweenAFloorAndACeiling) {
   struct Case {
     uint64_t fileSize;
     uint64_t bound;
   };
+  const uint64_t atCeiling = kLoadMemoryCeiling / kLoadMemoryPerFileByte;
   const std::vector<Case> cases = {
       {0, kLoadMemoryFloor},
       {1000, kLoadMemoryFloor},
       {kLoadMemoryFloor / kLoadMemoryPerFileByte, kLoadMemoryFloor},
-      {uint64_t{100} << 20, (uint64_t{100} << 20) * kLoadMemoryPerFileByte},
-      {UINT64_MAX / 2, UINT64_MAX},
+      {uint64_t{3} << 20, (uint64_t{3} << 20) * kLoadMemoryPerFileByte},
+      {atCeiling, kLoadMemoryCeiling},
+      {atCeiling + 1, kLoadMemoryCeiling},
+      // Four million empty elements.
+      {16000007, kLoadMemoryCeiling},
+      {UINT64_MAX / 2, kLoadMemoryCeiling},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadMemoryBound(c.fileSize), c.bound) << c.fileSize;
 }
