@@ -1,6 +1,5 @@
 // Start and stop of the plug-in as the runtime drives them. The work lives in
-// vorlith_state.cpp: the exports carry decorated assembler names, which must
-// not get split-off code sections of their own.
+// vorlith_state.cpp.
 #include <host/lifecycle.h>
 #include <host/received_core_data.h>
 
