@@ -17,7 +17,7 @@ std::unique_ptr<DataStore> DataStoreTable::Remove(int32_t id) {
 
 void DataStoreTable::CloseAll() {
   // Taken out first, so no entry is reached while its store is being destroyed.
-  std::unordered_map<int32_t, std::unique_ptr<DataStore>> closing;
+  std::map<int32_t, std::unique_ptr<DataStore>> closing;
   closing.swap(stores_);
   for (auto& [id, store] : closing) store.reset();
 }

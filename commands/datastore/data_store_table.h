@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <map>
 
 #include "data_store.h"
 
@@ -21,7 +21,9 @@ class DataStoreTable {
   void CloseAll();
 
  private:
-  std::unordered_map<int32_t, std::unique_ptr<DataStore>> stores_;
+  // Ordered, not hashed: numbers come from scripts, and no choice of them may
+  // crowd a lookup.
+  std::map<int32_t, std::unique_ptr<DataStore>> stores_;
 };
 
 // Destroys the number's store, if any (a cached INI store writes its file).

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include <convert/input_cost_budget.h>
@@ -100,7 +100,7 @@ struct ThreedsReaderState {
   // Its header names it "$$$DUMMY" in any case: the animation set skips it.
   bool currentNodeDummyName = false;
   std::vector<KeyframerNode> keyframerNodes;  // hierarchy pass, file order
-  std::unordered_set<std::string> recordedNodeNames;  // hierarchy pass
+  std::set<std::string> recordedNodeNames;  // hierarchy pass; ordered: the file names them
   // The named object being read has written its mesh: a Frame holds one.
   bool objectMeshWritten = false;
   // The scene holds more nodes or objects than the tables do.

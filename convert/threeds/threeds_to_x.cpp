@@ -156,7 +156,7 @@ int32_t Convert3dsToX(const char* sourcePath, const char* targetPath) {
   }
   ResolveParentRecords(reader);
   reader.keyframerNodes = std::vector<KeyframerNode>();
-  reader.recordedNodeNames = std::unordered_set<std::string>();
+  reader.recordedNodeNames = std::set<std::string>();
   // A file that is not a 3DS scene is refused here instead of becoming an
   // empty scene.
   if (firstPass != kMainChunkRead) return kThreedsToXNotAScene;
