@@ -28,7 +28,7 @@
 #include "setup_library_hold.h"
 #include "shared_record_models.h"
 #include "threeds_deep_scenes.h"
-#include "threeds_fixture.h"
+#include <threeds_chunk_builder.h>
 #include "threeds_hostile_scenes.h"
 #include "threeds_to_x.h"
 #include "x_text_buffer.h"

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "threeds_fixture.h"
+#include <threeds_chunk_builder.h>
 
 namespace fixture {
 

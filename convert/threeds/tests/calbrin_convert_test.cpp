@@ -19,7 +19,7 @@
 
 #include "threeds_conversion.h"
 #include "threeds_deep_scenes.h"
-#include "threeds_fixture.h"
+#include <threeds_chunk_builder.h>
 #include "orvek_host_run.h"
 
 namespace {

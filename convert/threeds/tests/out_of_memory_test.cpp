@@ -18,7 +18,7 @@
 #include <failing_allocation_run.h>
 #include <platform_testing.h>
 
-#include "threeds_fixture.h"
+#include <threeds_chunk_builder.h>
 
 // The converter frame's exports, linked in with the 3DS reader as its hook.
 extern "C" bool Convert(const char* path, unsigned char** block, uint32_t* size);

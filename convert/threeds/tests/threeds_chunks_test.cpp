@@ -4,7 +4,7 @@
 #include <string>
 
 #include "threeds_conversion.h"
-#include "threeds_fixture.h"
+#include <threeds_chunk_builder.h>
 #include "threeds_to_x.h"
 
 namespace {

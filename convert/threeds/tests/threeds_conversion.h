@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "threeds_fixture.h"
+#include <threeds_chunk_builder.h>
 
 struct ConversionRun {
   int32_t result = 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "threeds_fixture.h"
+#include <threeds_chunk_builder.h>
 
 namespace fixture {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "threeds_conversion.h"
-#include "threeds_fixture.h"
+#include <threeds_chunk_builder.h>
 #include "threeds_grid_scene.h"
 #include "threeds_kept_arrays.h"
 

@@ -6,7 +6,7 @@
 
 #include "threeds_conversion.h"
 #include "threeds_deep_scenes.h"
-#include "threeds_fixture.h"
+#include <threeds_chunk_builder.h>
 #include "threeds_reader_state.h"
 #include "threeds_to_x.h"
 #include "x_frame_reading.h"

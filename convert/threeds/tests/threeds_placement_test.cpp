@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "threeds_conversion.h"
-#include "threeds_fixture.h"
+#include <threeds_chunk_builder.h>
 #include "x_frame_reading.h"
 
 namespace {
