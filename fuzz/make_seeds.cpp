@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "../commands/datastore/tests/hostile_store_files.h"
+#include <hostile_store_files.h>
 
 #include <convert/kvx_writer.h>
 

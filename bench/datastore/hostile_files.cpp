@@ -18,7 +18,7 @@
 #include <host/core_data.h>
 #include <runtime/core_block.h>
 
-#include "../../commands/datastore/tests/hostile_store_files.h"
+#include <hostile_store_files.h>
 #include "cached_ini_file.h"
 
 void* GetCoreData() { return runtime::CoreBlock(); }

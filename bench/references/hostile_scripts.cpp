@@ -12,7 +12,7 @@
 
 #include <runtime/plugin.h>
 
-#include "../../commands/references/tests/colliding_names.h"
+#include <colliding_names.h>
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "cached_ini_file.h"
 #include "cached_ini_read.h"
-#include "hostile_store_files.h"
+#include <hostile_store_files.h>
 #include "../../xml/tests/processor_seconds.h"  // the processor-time measure of the load bounds
 #include "store_test_support.h"
 

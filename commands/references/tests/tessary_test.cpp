@@ -12,7 +12,7 @@
 #include <runtime/plugin.h>
 
 #include "../../xml/tests/processor_seconds.h"  // the processor-time measure of the load bounds
-#include "colliding_names.h"
+#include <colliding_names.h>
 
 namespace {
 
