@@ -15,12 +15,9 @@
 #include <convert/kept_memory.h>
 #include <convert/kvx_reader.h>
 #include <convert/mesh_utilities.h>
-#include <failing_allocation_run.h>
+#include <frame_conversion.h>
 #include <platform_d3d.h>
 #include <platform_testing.h>
-
-extern "C" bool Convert(const char* path, unsigned char** block, uint32_t* size);
-extern "C" void Free(unsigned char* block);
 
 namespace {
 
@@ -69,22 +66,10 @@ ConverterReaderHook GetReaderHook() { return ConverterReaderHook{LoadModel, Rele
 namespace {
 
 TEST(CoreOutOfMemory, TheFrameEndsEveryFailedAllocationAsAFailedConversionHoldingNothing) {
-  failing_allocation::Conversion c;
-  c.convert = [] { return Convert("model", &g_block, &g_size); };
-  c.take = [] {
-    std::vector<unsigned char> bytes(g_block, g_block + g_size);
-    Free(g_block);
-    g_block = nullptr;
-    return bytes;
-  };
-  c.settle = [] {
-    ReleaseKeptMemory();
-    platform::ClearModulesReleased();
-  };
-  c.held = [] {
+  const failing_allocation::Conversion c = failing_allocation::FrameConversion("model", [] {
     return "setup loads " + std::to_string(platform::ModuleLoadCount(kSetupLibraryName)) + ", device objects " +
            std::to_string(platform::LiveDirect3DObjects()) + (CurrentObject() ? ", an object" : ", no object");
-  };
+  });
   const failing_allocation::Table table = failing_allocation::RunWithEachAllocationFailing(c);
   std::cout << failing_allocation::Describe(table) << "\n";
   EXPECT_GT(table.allocations, 0u);

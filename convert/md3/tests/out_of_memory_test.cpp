@@ -10,7 +10,7 @@
 
 #include <convert/converter_frame.h>
 #include <convert/kept_memory.h>
-#include <failing_allocation_run.h>
+#include <frame_conversion.h>
 #include <platform_d3d.h>
 #include <platform_testing.h>
 
@@ -30,24 +30,7 @@ std::string HeldState() {
 }
 
 failing_allocation::Conversion ConversionOf(const std::string& modelPath) {
-  static unsigned char* block = nullptr;
-  static uint32_t size = 0;
-  failing_allocation::Conversion c;
-  c.convert = [modelPath] { return Convert(modelPath.c_str(), &block, &size); };
-  c.take = [] {
-    std::vector<unsigned char> bytes(block, block + size);
-    Free(block);
-    block = nullptr;
-    return bytes;
-  };
-  // Kept memory, and the layer's record of the libraries released (it grows
-  // by one name per Free).
-  c.settle = [] {
-    ReleaseKeptMemory();
-    platform::ClearModulesReleased();
-  };
-  c.held = HeldState;
-  return c;
+  return failing_allocation::FrameConversion(modelPath, HeldState);
 }
 
 void ExpectEveryFailureClean(const std::string& modelPath) {

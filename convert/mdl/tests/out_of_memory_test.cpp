@@ -16,16 +16,12 @@
 
 #include <convert/converter_frame.h>
 #include <convert/kept_memory.h>
-#include <failing_allocation_run.h>
+#include <frame_conversion.h>
 #include <platform_d3d.h>
 #include <platform_testing.h>
 
 #include "fixture_models.h"
 #include "mdl_reader_state.h"
-
-// The converter frame's exports, linked into the test program.
-extern "C" bool Convert(const char* path, unsigned char** block, uint32_t* size);
-extern "C" void Free(unsigned char* block);
 
 namespace {
 
@@ -43,24 +39,7 @@ std::string HeldState() {
 }
 
 failing_allocation::Conversion ConversionOf(const std::string& modelPath) {
-  static unsigned char* block = nullptr;
-  static uint32_t size = 0;
-  failing_allocation::Conversion c;
-  c.convert = [modelPath] { return Convert(modelPath.c_str(), &block, &size); };
-  c.take = [] {
-    std::vector<unsigned char> bytes(block, block + size);
-    Free(block);
-    block = nullptr;
-    return bytes;
-  };
-  // Kept memory, and the layer's record of the libraries released (it grows
-  // by one name per Free).
-  c.settle = [] {
-    ReleaseKeptMemory();
-    platform::ClearModulesReleased();
-  };
-  c.held = HeldState;
-  return c;
+  return failing_allocation::FrameConversion(modelPath, HeldState);
 }
 
 class MdlOutOfMemory : public testing::Test {

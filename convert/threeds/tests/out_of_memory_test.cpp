@@ -15,14 +15,10 @@
 
 #include <convert/converter_frame.h>
 #include <convert/kept_memory.h>
-#include <failing_allocation_run.h>
+#include <frame_conversion.h>
 #include <platform_testing.h>
 
 #include <threeds_chunk_builder.h>
-
-// The converter frame's exports, linked in with the 3DS reader as its hook.
-extern "C" bool Convert(const char* path, unsigned char** block, uint32_t* size);
-extern "C" void Free(unsigned char* block);
 
 namespace {
 
@@ -61,27 +57,11 @@ TEST(ThreedsOutOfMemory, ASceneFailsCleanlyAtEveryAllocation) {
     std::ofstream(scene, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                   static_cast<std::streamsize>(bytes.size()));
   }
-  static unsigned char* block = nullptr;
-  static uint32_t size = 0;
-  failing_allocation::Conversion c;
-  c.convert = [scene] { return Convert(scene.c_str(), &block, &size); };
-  c.take = [] {
-    std::vector<unsigned char> bytes(block, block + size);
-    Free(block);
-    block = nullptr;
-    return bytes;
-  };
-  // Kept memory, and the layer's record of the libraries released (it grows
-  // by one name per Free).
-  c.settle = [] {
-    ReleaseKeptMemory();
-    platform::ClearModulesReleased();
-  };
-  c.held = [] {
+  const failing_allocation::Conversion c = failing_allocation::FrameConversion(scene, [] {
     std::string held = "X converter loads " + std::to_string(platform::ModuleLoadCount("tazox.dll"));
     held += CurrentObject() != nullptr ? ", an object" : ", no object";
     return held;
-  };
+  });
   const failing_allocation::Table table = failing_allocation::RunWithEachAllocationFailing(c);
   std::cout << "scene: " << failing_allocation::Describe(table) << "\n";
   // The last few allocations a counted conversion makes (reading the block
