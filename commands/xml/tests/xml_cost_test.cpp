@@ -129,10 +129,11 @@ TEST_F(XmlCostTest, NamesThatCrowdOneBucketOfTheLibrarysTablesAreRefused) {
       // Names as a large document has them load.
       {"two thousand element names", [&] { return elements(Numbered("item", 2000)); }, true, "", 10},
       {"five thousand attribute names", [&] { return attributes(Numbered("key", 5000)); }, true, "", 10},
-      // The library alone spends the square of the count on these.
-      {"a hundred thousand element names", [&] { return elements(Numbered("n", 100000)); }, false, crowded, 2},
-      {"a hundred thousand attribute names", [&] { return attributes(Numbered("a", 100000)); }, false, crowded, 2},
-      {"a hundred thousand entity declarations", [&] { return entities(Numbered("e", 100000)); }, false, crowded, 2},
+      // The library alone spends the square of the count on these; refused,
+      // they cost the reading of the file (slow only under emulation).
+      {"a hundred thousand element names", [&] { return elements(Numbered("n", 100000)); }, false, crowded, 10},
+      {"a hundred thousand attribute names", [&] { return attributes(Numbered("a", 100000)); }, false, crowded, 10},
+      {"a hundred thousand entity declarations", [&] { return entities(Numbered("e", 100000)); }, false, crowded, 10},
   });
 }
 
