@@ -2,6 +2,8 @@
 // sizes at the page's edges, and what a read-only mapping refuses.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,11 +20,6 @@ constexpr size_t kGranularity = 65536;
 
 class FileMapping : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() / ("orvek-mapping-" + std::to_string(getpid()));
-    fs::create_directories(root);
-  }
-  void TearDown() override { fs::remove_all(root); }
 
   // A file of size bytes that differ from their neighbours, open for reading.
   HANDLE Open(size_t size, std::string* bytes, DWORD access = GENERIC_READ) {
@@ -39,7 +36,8 @@ class FileMapping : public ::testing::Test {
     return CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
 
-  fs::path root;
+  ScratchFolder scratch_{"orvek-mapping"};
+  const fs::path root = scratch_.Folder();
 };
 
 TEST_F(FileMapping, AWholeViewHoldsTheFileAtEverySize) {

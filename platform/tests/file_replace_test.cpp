@@ -12,6 +12,8 @@
 
 #include <file_setups.h>
 #include <gtest/gtest.h>
+
+#include <scratch_folder.h>
 #include <platform_testing.h>
 #include <windows.h>
 
@@ -38,20 +40,18 @@ size_t EntriesIn(const std::string& folder) {
 class FileReplaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/orvek-replace-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = scratch_.Folder().string();
     file_ = dir_ + "/save.ini";
   }
   void TearDown() override {
     platform::SetDiskRoomForReplacements(SIZE_MAX);
-    fs::remove_all(dir_);
     if (!other_.empty()) fs::remove_all(other_);
   }
   BOOL Set(const char* value, const std::string& path = "") {
     return WritePrivateProfileStringA("s", "k", value, (path.empty() ? file_ : path).c_str());
   }
 
+  ScratchFolder scratch_{"orvek-replace"};
   std::string dir_, file_, other_;
 };
 

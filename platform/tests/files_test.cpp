@@ -1,6 +1,8 @@
 // Paths, folders and files with the Windows calls the system makes.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,12 +25,8 @@ namespace fs = std::filesystem;
 
 class Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() / ("orvek-files-" + std::to_string(getpid()));
-    fs::create_directories(root);
-  }
-  void TearDown() override { fs::remove_all(root); }
-  fs::path root;
+  ScratchFolder scratch_{"orvek-files"};
+  const fs::path root = scratch_.Folder();
 };
 
 // Replaces "/" by "\" so the layer has to read Windows separators.

@@ -1,6 +1,8 @@
 // Library loading with the Windows rules: names, search order, handles.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -46,7 +48,8 @@ TEST(Modules, DecoratedNamesAreLookedUpWithTheirAtSigns) {
 }
 
 TEST(Modules, SearchesTheCurrentFolderThenPath) {
-  fs::path root = fs::temp_directory_path() / ("orvek-modules-" + std::to_string(getpid()));
+  const ScratchFolder scratch("orvek-modules");
+  const fs::path& root = scratch.Folder();
   fs::create_directories(root / "cwd");
   fs::create_directories(root / "onpath");
   fs::path built = fs::path(ORVEK_BIN_DIR) / "Tessary.dll";
@@ -79,7 +82,6 @@ TEST(Modules, SearchesTheCurrentFolderThenPath) {
   FreeLibrary(inCwd);
   setenv("PATH", oldPath.c_str(), 1);
   SetCurrentDirectoryA(saved);
-  fs::remove_all(root);
 }
 
 // The runtime keeps its libraries loaded, so a plug-in's load of one by name

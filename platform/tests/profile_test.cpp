@@ -10,6 +10,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <scratch_folder.h>
 #include <platform_paths.h>
 #include <windows.h>
 
@@ -18,12 +20,9 @@ namespace {
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/orvek-profile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = scratch_.Folder().string();
     file_ = dir_ + "/test.ini";
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
   void Write(const std::string& bytes, const std::string& path = "") {
     std::ofstream(path.empty() ? file_ : path, std::ios::binary) << bytes;
@@ -45,6 +44,7 @@ class ProfileTest : public ::testing::Test {
     return WritePrivateProfileStringA(section, key, value, file_.c_str());
   }
 
+  ScratchFolder scratch_{"orvek-profile"};
   std::string dir_, file_;
 };
 

@@ -4,6 +4,8 @@
 // only that reference go. The blocks of the shared models stay as they were.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <unistd.h>
 
 #include <cstdint>
@@ -41,8 +43,6 @@ class HeldConversions : public testing::Test {
  protected:
   void SetUp() override {
     if (!fs::is_directory(fs::path(ORVEK_TESTDATA_DIR) / "mdl")) GTEST_SKIP() << "no shared test data";
-    folder_ = fs::temp_directory_path() / ("orvek-held-" + std::to_string(getpid()));
-    fs::create_directories(folder_);
     runtime::SetDataFolderPath(folder_.c_str());
     // Relative model paths, so that the texture names the MD3 converter
     // puts into the block do not depend on where the data lies.
@@ -54,10 +54,9 @@ class HeldConversions : public testing::Test {
     runtime::ReleaseRuntimeLibraries();
     if (saved_[0]) SetCurrentDirectoryA(saved_);
     runtime::SetDataFolderPath(nullptr);
-    std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
   }
-  fs::path folder_;
+  ScratchFolder scratch_{"orvek-held"};
+  const fs::path& folder_ = scratch_.Folder();
   char saved_[MAX_PATH] = {};
 };
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <runtime/runtime_strings.h>
+#include <scratch_folder.h>
 
 namespace store_test {
 
@@ -34,15 +35,10 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 
 class ScratchFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orvek-stores-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
-  std::string dir_;
+  ::ScratchFolder scratch_{"orvek-stores"};
+  std::string dir_ = scratch_.Folder().string();
 };
 
 }  // namespace store_test

@@ -2,6 +2,8 @@
 // Free of a converter library, the setup library and the data folder.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -21,12 +23,6 @@ const char kConverter[] = ORVEK_BIN_DIR "/CoreTestConverter.dll";
 const char kSetup[] = "OrvekSetupDebug.dll";
 
 bool IsFolder(const std::string& path) { return std::filesystem::is_directory(path); }
-
-std::string MakeTempFolder(const char* tag) {
-  std::string pattern = std::string(ORVEK_BIN_DIR) + "/" + tag + "-XXXXXX";
-  char* made = mkdtemp(pattern.data());
-  return made ? std::string(made) : std::string();
-}
 
 // An environment variable set for one test and restored after it.
 class ScopedEnv {
@@ -184,8 +180,8 @@ TEST_F(ConverterFrame, DataFolderTooLongForTheBufferFailsTheConversion) {
 }
 
 TEST_F(ConverterFrame, DataFolderWithoutCoreDataLiesBelowTheTemporaryPath) {
-  std::string temp = MakeTempFolder("frame-temp");
-  ASSERT_FALSE(temp.empty());
+  const ScratchFolder scratch("frame-temp");
+  const std::string temp = scratch.Folder().string();
   ScopedEnv tmp("TMP", temp);
   EXPECT_TRUE(ConvertAndFree("datafolder"));
   EXPECT_EQ(std::string(dataFolder_()), temp + "/\\ovkdata\\");
@@ -193,13 +189,11 @@ TEST_F(ConverterFrame, DataFolderWithoutCoreDataLiesBelowTheTemporaryPath) {
   // An existing folder stays as it is.
   EXPECT_TRUE(ConvertAndFree("datafolder"));
   EXPECT_TRUE(IsFolder(temp + "/ovkdata"));
-  std::filesystem::remove_all(temp);
 }
 
 TEST_F(ConverterFrame, TemporaryPathThatIsTheCurrentDirectoryGivesTheWindowsTempFolder) {
-  std::string work = MakeTempFolder("frame-cwd");
-  std::string windows = MakeTempFolder("frame-windows");
-  ASSERT_FALSE(work.empty() || windows.empty());
+  const ScratchFolder workScratch("frame-cwd"), windowsScratch("frame-windows");
+  const std::string work = workScratch.Folder().string(), windows = windowsScratch.Folder().string();
   char saved[MAX_PATH];
   ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, saved), 0u);
   ASSERT_TRUE(SetCurrentDirectoryA(work.c_str()));
@@ -222,8 +216,6 @@ TEST_F(ConverterFrame, TemporaryPathThatIsTheCurrentDirectoryGivesTheWindowsTemp
     EXPECT_FALSE(IsFolder(work + "/ovkdata"));
   }
   SetCurrentDirectoryA(saved);
-  std::filesystem::remove_all(work);
-  std::filesystem::remove_all(windows);
 }
 
 TEST_F(ConverterFrame, RuntimeStandInRunsTheConverterInterface) {

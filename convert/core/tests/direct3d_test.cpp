@@ -1,6 +1,8 @@
 // The Direct3D and D3DX operations of the platform layer, with the results
 // the converters rely on.
 #include <gtest/gtest.h>
+
+#include <scratch_folder.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -311,9 +313,8 @@ TEST(Direct3D, SavingOverAFileRewritesItAndKeepsLinks) {
   IDirect3DTexture9* texture = MakeTexture(8, 8);
   ASSERT_NE(texture, nullptr);
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(ORVEK_BIN_DIR) / "direct3d-links";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const ScratchFolder scratch("direct3d-links");
+  const fs::path& folder = scratch.Folder();
   const fs::path target = folder / "target.bmp", hard = folder / "hard.bmp", soft = folder / "soft.bmp";
   ASSERT_TRUE(SUCCEEDED(D3DXSaveTextureToFileA(target.c_str(), D3DXIFF_BMP, texture, nullptr)));
   const std::vector<unsigned char> expected = ReadFile(target.string());
@@ -340,7 +341,6 @@ TEST(Direct3D, SavingOverAFileRewritesItAndKeepsLinks) {
     EXPECT_EQ(ReadFile(hard.string()), expected) << saved;
   }
   texture->Release();
-  fs::remove_all(folder);
 }
 
 // Only a regular file is saved over: a pipe of the texture's name is left as

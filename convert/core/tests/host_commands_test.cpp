@@ -1,6 +1,8 @@
 // `orvek-host convert` and `orvek-host dump` as a person runs them.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -30,14 +32,13 @@ TEST(HostCommands, ConvertWritesTheBlockAndDumpPrintsItsTree) {
 }
 
 TEST(HostCommands, DataFolderIsTheFolderOfTheOutput) {
-  std::filesystem::path folder = std::filesystem::path(ORVEK_BIN_DIR) / "host-commands-out";
-  std::filesystem::create_directories(folder);
+  const ScratchFolder scratch("host-commands-out");
+  const std::filesystem::path& folder = scratch.Folder();
   std::string out = (folder / "model.kvx").string();
   HostRun convert = RunOrvekHost("convert " + kConverter + " models/datafolder " + out);
   ASSERT_EQ(convert.exitCode, 0) << convert.output;
   HostRun dump = RunOrvekHost("dump " + out);
   EXPECT_NE(dump.output.find("frame \"" + folder.string() + "\\\""), std::string::npos) << dump.output;
-  std::filesystem::remove_all(folder);
 }
 
 TEST(HostCommands, FailedConversionIsAClearErrorAndNonZeroExit) {

@@ -2,6 +2,8 @@
 // that the file is closed on every way out.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,13 +21,6 @@ namespace {
 
 class WholeFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvek-whole-file-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   std::string Path(const char* name) const { return (folder_ / name).string(); }
   std::string WriteFile(const char* name, const std::string& text) const {
     const std::string path = Path(name);
@@ -39,7 +34,8 @@ class WholeFileTest : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path folder_;
+  ScratchFolder scratch_{"orvek-whole-file"};
+  const std::filesystem::path& folder_ = scratch_.Folder();
 };
 
 size_t OpenDescriptors() {

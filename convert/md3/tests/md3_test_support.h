@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,29 +18,7 @@
 
 namespace md3_test {
 
-// A fresh folder below the system's temporary folder, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("md3_") + (info ? info->test_suite_name() : "x") + "_" +
-                       (info ? info->name() : "y") + "_" + std::to_string(std::random_device{}());
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string Path(const std::string& relative = "") const { return (path_ / relative).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using ::ScratchFolder;
 
 // An Md3Part that releases itself.
 struct HeldPart {

@@ -2,11 +2,12 @@
 // exports, and the block read back.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 #include <sys/stat.h>
 
@@ -25,17 +26,16 @@ namespace fs = std::filesystem;
 class HastrelConvert : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new fs::path(fs::temp_directory_path() / ("hastrel_data_" + std::to_string(std::random_device{}())));
-    fs::create_directories(*folder_);
+    scratch_ = new ScratchFolder("hastrel_data");
+    folder_ = &scratch_->Folder();
     runtime::SetDataFolderPath(folder_->string().c_str());
     library_ = new HastrelLibrary;
     if (library_->Loaded()) library_->PassCoreData(runtime::CoreBlock());
   }
   static void TearDownTestSuite() {
     delete library_;
-    std::error_code ignored;
-    fs::remove_all(*folder_, ignored);
-    delete folder_;
+    delete scratch_;
+    folder_ = nullptr;
   }
   void SetUp() override { ASSERT_TRUE(library_->Loaded()) << "Hastrel.dll with its three exports"; }
 
@@ -44,10 +44,12 @@ class HastrelConvert : public testing::Test {
   }
   static fs::path DataFile(const std::string& name) { return *folder_ / name; }
 
-  static fs::path* folder_;
+  static ScratchFolder* scratch_;
+  static const fs::path* folder_;
   static HastrelLibrary* library_;
 };
-fs::path* HastrelConvert::folder_ = nullptr;
+ScratchFolder* HastrelConvert::scratch_ = nullptr;
+const fs::path* HastrelConvert::folder_ = nullptr;
 HastrelLibrary* HastrelConvert::library_ = nullptr;
 
 float Component(const KvxMesh& mesh, int vertex, int unit) {

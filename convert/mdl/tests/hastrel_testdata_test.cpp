@@ -1,11 +1,12 @@
 // The real models of the shared test data through Hastrel.dll.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 #include <runtime/core_block.h>
 
@@ -44,19 +45,14 @@ class HastrelTestData : public testing::Test {
   void SetUp() override {
     testdata_ = fs::path(ORVEK_TESTDATA_DIR);
     if (!fs::is_directory(testdata_ / "mdl")) GTEST_SKIP() << "no shared test data at " << testdata_;
-    folder_ = fs::temp_directory_path() / ("hastrel_testdata_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder_);
     runtime::SetDataFolderPath(folder_.string().c_str());
     ASSERT_TRUE(library_.Loaded());
     library_.PassCoreData(runtime::CoreBlock());
   }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
-  }
 
   fs::path testdata_;
-  fs::path folder_;
+  ScratchFolder scratch_{"hastrel_testdata"};
+  const fs::path& folder_ = scratch_.Folder();
   HastrelLibrary library_;
 };
 

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
+#include <optional>
 #include <stdexcept>
+
+#include <scratch_folder.h>
 
 namespace mdl_test {
 
@@ -181,22 +183,13 @@ Model SimpleModel(int vertexCount) {
   return model;
 }
 
-namespace {
-// One folder per test program, removed when the program ends.
-struct TempFolder {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("hastrel_test_" + std::to_string(std::random_device{}()));
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-}  // namespace
-
 std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  static TempFolder temp;
-  const auto& folder = temp.path;
-  std::filesystem::create_directories(folder);
+  // One folder for the program, removed when it ends; made anew when a test
+  // took it away with a scratch folder it lay in (a test that points TMP at
+  // its own folder).
+  static std::optional<ScratchFolder> temp;
+  if (!temp || !std::filesystem::is_directory(temp->Folder())) temp.emplace("hastrel_test");
+  const auto& folder = temp->Folder();
   std::string path = (folder / name).string();
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) throw std::runtime_error("cannot write " + path);

@@ -5,6 +5,8 @@
 // every operator new of the process.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -46,8 +48,6 @@ class MdlOutOfMemory : public testing::Test {
  protected:
   // The texture files go to a data folder below a TMP of the test's own.
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("mdl-out-of-memory-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
     const char* tmp = std::getenv("TMP");
     hadTmp_ = tmp != nullptr;
     if (tmp) savedTmp_ = tmp;
@@ -59,8 +59,6 @@ class MdlOutOfMemory : public testing::Test {
     } else {
       ::unsetenv("TMP");
     }
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 
   void ExpectEveryFailureClean(const std::string& modelPath) {
@@ -73,7 +71,8 @@ class MdlOutOfMemory : public testing::Test {
     for (size_t i = 0; i < table.faults.size() && i < 20; ++i) ADD_FAILURE() << table.faults[i];
   }
 
-  fs::path folder_;
+  ScratchFolder scratch_{"mdl-out-of-memory"};
+  const fs::path& folder_ = scratch_.Folder();
   std::string savedTmp_;
   bool hadTmp_ = false;
 };

@@ -6,6 +6,8 @@
 // program, with the setup library's device and a data folder of its own.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,8 +37,6 @@ class MdlSharedRecords : public testing::Test {
   void SetUp() override {
     // The data folder goes below TMP: one of this test's own, so that what
     // the conversion writes there can be counted.
-    folder_ = fs::temp_directory_path() / ("mdl-shared-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
     const char* tmp = std::getenv("TMP");
     if (tmp) savedTmp_ = tmp;
     hadTmp_ = tmp != nullptr;
@@ -50,8 +50,6 @@ class MdlSharedRecords : public testing::Test {
     } else {
       ::unsetenv("TMP");
     }
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 
   // What the files in the data folder take on disk (whole 4 KiB blocks, at
@@ -68,7 +66,8 @@ class MdlSharedRecords : public testing::Test {
     return bytes;
   }
 
-  fs::path folder_;
+  ScratchFolder scratch_{"mdl-shared"};
+  const fs::path& folder_ = scratch_.Folder();
   std::string savedTmp_;
   bool hadTmp_ = false;
 };

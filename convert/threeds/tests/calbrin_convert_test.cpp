@@ -2,11 +2,12 @@
 // beside it as the runtime's X converter.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,6 @@ Bytes SmallScene() {
 class CalbrinLibrary : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("calbrin_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder_);
     runtime::SetDataFolderPath(folder_.string().c_str());
     library_ = LoadLibraryA("Calbrin.dll");
     ASSERT_NE(library_, nullptr);
@@ -72,8 +71,6 @@ class CalbrinLibrary : public testing::Test {
   }
   void TearDown() override {
     if (library_ != nullptr) FreeLibrary(library_);
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 
   std::string WriteFile(const std::string& name, const Bytes& bytes) {
@@ -94,7 +91,8 @@ class CalbrinLibrary : public testing::Test {
     return true;
   }
 
-  fs::path folder_;
+  ScratchFolder scratch_{"calbrin"};
+  const fs::path& folder_ = scratch_.Folder();
   HMODULE library_ = nullptr;
   PassCoreDataFn pass_ = nullptr;
   ConvertFn convert_ = nullptr;
@@ -251,8 +249,8 @@ TEST_F(CalbrinLibrary, FreeOfNothingIsHarmless) {
 TEST(CalbrinHost, EveryRealSceneConvertsAndDumps) {
   fs::path scenes = fs::path(ORVEK_TESTDATA_DIR) / "3ds";
   if (!fs::is_directory(scenes)) GTEST_SKIP() << "no shared 3DS scenes at " << scenes;
-  fs::path folder = fs::temp_directory_path() / ("calbrin_host_" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
+  const ScratchFolder scratch("calbrin_host");
+  const fs::path& folder = scratch.Folder();
   const std::string converter = std::string(ORVEK_BIN_DIR) + "/Calbrin.dll";
   int converted = 0;
   for (const auto& entry : fs::directory_iterator(scenes)) {
@@ -278,8 +276,6 @@ TEST(CalbrinHost, EveryRealSceneConvertsAndDumps) {
     ++converted;
   }
   EXPECT_GE(converted, 13);
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 // before.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,8 @@ namespace fs = std::filesystem;
 using namespace fixture;
 
 TEST(HeldMemory, ConversionsLeaveLittleHeldAndTheSameBlocks) {
-  const fs::path folder = fs::temp_directory_path() / ("calbrin_held_" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
+  const ScratchFolder scratch("calbrin_held");
+  const fs::path& folder = scratch.Folder();
   auto write = [&](const std::string& name, const Bytes& bytes) {
     const fs::path path = folder / name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -56,8 +57,6 @@ TEST(HeldMemory, ConversionsLeaveLittleHeldAndTheSameBlocks) {
     EXPECT_LE(allocation_counter::LiveBytes(), liveAfterFirst + blockBytes + 64 * 1024) << scene;
   }
   FreeLibrary(held);
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
 
   EXPECT_GT(blocks[1].size(), 100 * blocks[0].size());
   EXPECT_EQ(blocks[2], blocks[0]);

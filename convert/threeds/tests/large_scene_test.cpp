@@ -3,11 +3,12 @@
 // beyond the core's limits arrives as pieces within them.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,15 +70,13 @@ TEST(LargeScene, FiftyThousandFacesArriveWithTheirCorners) {
   const auto& grids = kFiftyThousandFaces;
   const Bytes bytes = GridScene({grids[0], grids[1], grids[2]});
 
-  fs::path folder = fs::temp_directory_path() / ("large_scene_" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
+  const ScratchFolder scratch("large_scene");
+  const fs::path& folder = scratch.Folder();
   const fs::path path = folder / "grids.3ds";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   runtime::SetDataFolderPath(folder.string().c_str());
   runtime::ConversionResult result = runtime::ConvertWithLibrary("Calbrin.dll", path.string());
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
   ASSERT_TRUE(result.converted) << result.error;
 
   KvxObject* parsed = nullptr;

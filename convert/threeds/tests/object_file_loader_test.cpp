@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include <convert/kvx_writer.h>
@@ -24,13 +25,7 @@ const char kXText[] = "xof 0302txt 0032\nHeader {\n1;\n0;\n1;\n}\nFrame Tri {\nM
 class ObjectFileLoader : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("calbrin_loader_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder_);
     ClearRecordedLoadError();
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
   std::string Write(const std::string& name, const std::string& bytes) {
     fs::path path = folder_ / name;
@@ -50,7 +45,8 @@ class ObjectFileLoader : public testing::Test {
     return bytes;
   }
 
-  fs::path folder_;
+  ScratchFolder scratch_{"calbrin_loader"};
+  const fs::path& folder_ = scratch_.Folder();
 };
 
 TEST_F(ObjectFileLoader, KvxFilesAreReadFromDiskInAnyCase) {

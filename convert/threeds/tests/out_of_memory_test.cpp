@@ -6,10 +6,11 @@
 // every operator new of the process.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,8 @@ Bytes Scene3ds() {
 }
 
 TEST(ThreedsOutOfMemory, ASceneFailsCleanlyAtEveryAllocation) {
-  const fs::path folder = fs::temp_directory_path() / ("calbrin_oom_" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
+  const ScratchFolder scratch("calbrin_oom");
+  const fs::path& folder = scratch.Folder();
   const std::string scene = (folder / "scene.3ds").string();
   {
     const Bytes bytes = Scene3ds();
@@ -76,8 +77,6 @@ TEST(ThreedsOutOfMemory, ASceneFailsCleanlyAtEveryAllocation) {
     if (fault.find("not reached") != std::string::npos) continue;
     if (shown++ < 20) ADD_FAILURE() << fault;
   }
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
 }
 
 }  // namespace

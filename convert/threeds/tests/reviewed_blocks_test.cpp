@@ -6,12 +6,13 @@
 // checked once by hand against the scene's dump.
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -129,8 +130,8 @@ const Reviewed kReviewed[] = {
 TEST(ReviewedBlocks, SharedScenesGiveTheReviewedBlocks) {
   const fs::path scenes = fs::path(ORVEK_TESTDATA_DIR) / "3ds";
   if (!fs::is_directory(scenes)) GTEST_SKIP() << "no shared 3DS scenes at " << scenes;
-  const fs::path folder = fs::temp_directory_path() / ("calbrin_reviewed_" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
+  const ScratchFolder scratch("calbrin_reviewed");
+  const fs::path& folder = scratch.Folder();
   const std::string converter = std::string(ORVEK_BIN_DIR) + "/Calbrin.dll";
   for (const Reviewed& scene : kReviewed) {
     SCOPED_TRACE(scene.file);
@@ -149,8 +150,6 @@ TEST(ReviewedBlocks, SharedScenesGiveTheReviewedBlocks) {
     EXPECT_EQ(fields.vertices, scene.vertices);
     EXPECT_EQ(fields.animations, scene.animations);
   }
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "threeds_to_x.h"
@@ -12,15 +13,16 @@
 const char kXHeader[] = "xof 0302txt 0032\nHeader {\n1;\n0;\n1;\n}\n";
 
 namespace {
-// Unique per test and per run, since tests run side by side.
+// Unique per test and per run, since tests run side by side; the folder is
+// the program's own, removed when it ends.
 std::string TemporaryPath(const char* name) {
-  static const std::string run = std::to_string(std::random_device{}());
+  static const ScratchFolder folder("threeds");
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string unique = test ? std::string(test->test_suite_name()) + "_" + test->name() : "none";
   for (char& c : unique) {
     if (c == '/') c = '_';
   }
-  return ::testing::TempDir() + "threeds_" + run + "_" + unique + "_" + name;
+  return folder.Path(unique + "_" + name);
 }
 }  // namespace
 

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -287,12 +288,12 @@ class TazoxLibrary : public ::testing::Test {
     if (library_ != nullptr) FreeLibrary(library_);
   }
   std::string WriteText(const std::string& name, const std::string& text) {
-    static const std::string run = std::to_string(std::random_device{}());
-    std::string path = ::testing::TempDir() + "tazox_" + run + "_" + name;
+    std::string path = scratch_.Path(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
 
+  ScratchFolder scratch_{"tazox"};
   HMODULE library_ = nullptr;
   ConvertFn convert_ = nullptr;
   FreeFn free_ = nullptr;

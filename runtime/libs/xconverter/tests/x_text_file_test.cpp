@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <scratch_folder.h>
+
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -13,14 +15,14 @@ namespace {
 // text is mapped, so that some texts end exactly where their view's last
 // page does and some exactly at the end of their heap copy.
 TEST(XTextFile, FilesReadWholeAtEverySize) {
-  static const std::string run = std::to_string(std::random_device{}());
+  const ScratchFolder scratch("tazox_file");
   std::mt19937 random(99);
   for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, kXMappedTextBytes - 1,
                       kXMappedTextBytes, kXMappedTextBytes + 1, size_t{1000003}, 3 * kXMappedTextBytes}) {
     SCOPED_TRACE(size);
     std::string bytes(size, '\0');
     for (char& c : bytes) c = static_cast<char>(random());
-    const std::string path = ::testing::TempDir() + "tazox_file_" + run + "_" + std::to_string(size);
+    const std::string path = scratch.Path(std::to_string(size));
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     {
       XTextFile file;
